@@ -1,0 +1,49 @@
+// Loading a formula plug-in at run time, as a host does: open the dynamic
+// library and look Execute up by name. The platform part lives in
+// plugin_loader_posix.cpp and plugin_loader_windows.cpp; the build picks one.
+#ifndef WMA_LOADER_PLUGIN_LOADER_H_
+#define WMA_LOADER_PLUGIN_LOADER_H_
+
+#include <stdexcept>
+#include <string>
+
+#include "host/qv_base_data.h"
+
+// The plug-in's entry point as a host calls it.
+using ExecuteFunction = void (*)(CQvBaseData*);
+
+// Raised when a plug-in cannot be loaded; the message names the path.
+class CPluginLoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A loaded plug-in library. Unloads it when destroyed. Move-only.
+class CPlugin {
+ public:
+  // Loads the library at path and finds its Execute.
+  // Throws CPluginLoadError when the file cannot be loaded or lacks Execute.
+  explicit CPlugin(const std::string& path);
+  ~CPlugin();
+  CPlugin(CPlugin&& other) noexcept;
+  CPlugin& operator=(CPlugin&&) = delete;
+  CPlugin(const CPlugin&) = delete;
+  CPlugin& operator=(const CPlugin&) = delete;
+
+  ExecuteFunction Execute() const noexcept { return Execute_; }
+  const std::string& Path() const noexcept { return Path_; }
+
+ private:
+  std::string Path_;
+  void* Handle_ = nullptr;
+  ExecuteFunction Execute_ = nullptr;
+};
+
+// The file name of the WMA plug-in on this platform ("WMA.so", "WMA.dll").
+const char* PluginFileName();
+
+// The folder holding the running executable, ending in a separator; empty
+// when the platform cannot tell.
+std::string ExecutableDirectory();
+
+#endif  // WMA_LOADER_PLUGIN_LOADER_H_

@@ -1,0 +1,42 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "loader/plugin_loader.h"
+
+CPlugin::CPlugin(const std::string& path) : Path_(path) {
+  Handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (Handle_ == nullptr) {
+    const char* why = dlerror();
+    throw CPluginLoadError("cannot load plug-in '" + path + "': " + (why != nullptr ? why : "unknown error"));
+  }
+  void* symbol = dlsym(Handle_, "Execute");
+  if (symbol == nullptr) {
+    dlclose(Handle_);
+    throw CPluginLoadError("plug-in '" + path + "' does not export Execute");
+  }
+  // POSIX guarantees that an object pointer from dlsym converts to a
+  // function pointer.
+  Execute_ = reinterpret_cast<ExecuteFunction>(symbol);
+}
+
+CPlugin::~CPlugin() {
+  if (Handle_ != nullptr) dlclose(Handle_);
+}
+
+CPlugin::CPlugin(CPlugin&& other) noexcept
+    : Path_(std::move(other.Path_)), Handle_(other.Handle_), Execute_(other.Execute_) {
+  other.Handle_ = nullptr;
+  other.Execute_ = nullptr;
+}
+
+const char* PluginFileName() { return "WMA.so"; }
+
+std::string ExecutableDirectory() {
+  std::vector<char> buffer(4096);
+  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return {};
+  std::string path(buffer.data(), static_cast<std::size_t>(length));
+  return path.substr(0, path.find_last_of('/') + 1);
+}

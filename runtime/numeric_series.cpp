@@ -1,0 +1,52 @@
+#include "runtime/numeric_series.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "runtime/bar_count.h"
+
+CNumericSeries::CNumericSeries(const double& value, const std::string& name, CQvBaseData* data, bool keepLast)
+    : Value(value), BufferIndex(-1), Data(data) {
+  if (Data == nullptr || name.empty()) return;
+  const std::int32_t bar = Data->CurBar;
+  if (bar < 0) return;
+  const std::size_t length = static_cast<std::size_t>(bar) + 1;  // values the list must hold
+
+  auto& index = Data->SeriesIndex;
+  auto& buffers = Data->SeriesBuffers;
+  const auto found = index.lower_bound(name);
+  if (found != index.end() && found->first == name) {
+    const std::int16_t stored = found->second;
+    BufferIndex = stored;
+    if (stored < 0) return;
+    if (static_cast<std::size_t>(stored) >= buffers.size()) {
+      // An index naming no list breaks the store's rules; write nothing.
+      BufferIndex = -1;
+      return;
+    }
+    std::vector<double>& values = buffers[static_cast<std::size_t>(stored)];
+    if (keepLast && !values.empty()) Value = values.back();
+    if (values.size() < length) {
+      values.resize(length, Value);  // all or nothing
+    } else {
+      values[length - 1] = Value;
+    }
+    return;
+  }
+
+  if (buffers.size() >= MaxSeriesCount) return;
+  // Everything that can fail happens before the store changes: the new list,
+  // room for it in SeriesBuffers, then the name's entry. The last step,
+  // moving the list into its reserved place, cannot fail.
+  std::vector<double> values;
+  values.reserve(std::max(length, static_cast<std::size_t>(BarCount(*Data))));
+  values.assign(length, Value);
+  if (buffers.size() == buffers.capacity()) {
+    buffers.reserve(std::min(MaxSeriesCount, std::max<std::size_t>(4, 2 * buffers.size())));
+  }
+  const auto position = static_cast<std::int16_t>(buffers.size());
+  index.emplace_hint(found, name, position);
+  buffers.push_back(std::move(values));
+  BufferIndex = position;
+}

@@ -1,0 +1,75 @@
+// Series variables: formula values kept bar by bar in the host data object.
+//
+// A series' history lives in the host's series store (SeriesIndex names it,
+// SeriesBuffers holds its values, position b holding bar b), so it lasts
+// from bar to bar and from one Execute call to the next for as long as the
+// host keeps the data object. The store's rules:
+//   - a new series gets the next position, the number of lists before it;
+//   - every index of 0 or more in SeriesIndex names an existing list, and
+//     no two names share a list; at most 32768 series, indices 0 to 32767;
+//   - nothing is ever removed, and lists only grow, at their end.
+//
+// CNumericSeries is the handle formula code makes afresh on every bar. Like
+// a string view it is a small value, intentionally cheap to copy, owning
+// nothing: every copy refers to the same stored list. A handle is made and
+// read on one bar, on the thread that called Execute.
+#ifndef WMA_RUNTIME_NUMERIC_SERIES_H_
+#define WMA_RUNTIME_NUMERIC_SERIES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/qv_base_data.h"
+#include "runtime/invalid_value.h"
+#include "runtime/look_back.h"
+
+// Most series one data object holds: indices are int16.
+inline constexpr std::size_t MaxSeriesCount = 32768;
+
+class CNumericSeries {
+ public:
+  // Finds the series called name in data's store, or creates it, and stores
+  // the bar's value at position CurBar: gaps since the series was last
+  // written, and the bars before a new series' first bar, are filled with
+  // that value. With keepLast, an existing non-empty list's last value is
+  // stored instead of value (and becomes Value).
+  //
+  // The handle gets no list, and nothing is written, when data is null, the
+  // name is empty, the name's stored index is negative, CurBar is negative,
+  // or the name is new and the store already holds MaxSeriesCount series.
+  //
+  // Throws what the standard library throws when memory runs out; the store
+  // is then as it was before, but for whole values appended to an existing
+  // list.
+  CNumericSeries(const double& value, const std::string& name, CQvBaseData* data, bool keepLast);
+
+  // The series' value barsAgo bars before the host's current bar. A read
+  // that reaches before bar 0 answers with the value at bar 0 and is
+  // recorded by the look-back rule. InvalidValue, with nothing recorded,
+  // when the handle has no list, barsAgo or CurBar is negative, or the bar
+  // lies past the end of the list (the handle is read after CurBar moved on).
+  double At(std::int32_t barsAgo) const {
+    if (Data == nullptr || BufferIndex < 0 || barsAgo < 0) return InvalidValue;
+    const auto index = static_cast<std::size_t>(BufferIndex);
+    const std::int32_t bar = Data->CurBar;
+    if (index >= Data->SeriesBuffers.size() || bar < 0) return InvalidValue;
+    const std::vector<double>& values = Data->SeriesBuffers[index];
+    const std::int32_t position = bar - barsAgo;  // cannot overflow: both are 0 or more
+    if (position >= 0) {
+      return static_cast<std::size_t>(position) < values.size() ? values[static_cast<std::size_t>(position)]
+                                                                : InvalidValue;
+    }
+    ApplyLookBack(*Data, -position);
+    return values.empty() ? InvalidValue : values.front();
+  }
+
+  // The value written for the bar the handle was made on.
+  double Value;
+  // Position of the series' list in SeriesBuffers; negative for none.
+  std::int16_t BufferIndex;
+  // The host data object holding the list; not owned, may be null.
+  CQvBaseData* Data;
+};
+
+#endif  // WMA_RUNTIME_NUMERIC_SERIES_H_

@@ -1,0 +1,98 @@
+// The host side of the stand-in host library: builds a data object from
+// price bars, sets the formula's input, adds bars, and reads back what the
+// plug-in plotted and which host calls it made.
+//
+// CHostData owns its CQvBaseData and everything the data object points to.
+// It is what a charting host keeps per chart: the tests, the runner and the
+// benchmarks all drive the plug-in through it. Not thread-safe.
+#ifndef WMA_SYSFUNCS_HOST_DATA_H_
+#define WMA_SYSFUNCS_HOST_DATA_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/qv_base_data.h"
+#include "host/sys_funcs_export.h"
+
+enum class CHostCallKind : int { Construct, Close, PlotNumeric, BarCheckout, Destruct };
+inline constexpr int HostCallKindCount = 5;
+
+// One host call as the host saw it, recorded while RecordCalls is on.
+struct CHostCall {
+  CHostCallKind Kind = CHostCallKind::Close;
+  const CQvBaseData* Data = nullptr;  // the data object the call reached
+  std::int32_t CurBar = 0;
+  std::int32_t DataIndex = 0;
+  std::int32_t MaxLookBack = 0;
+  std::int32_t LookBackExceeded = 0;
+  // PlotNumeric only: its arguments.
+  std::string PlotName;
+  double Value = 0.0;
+  double Second = 0.0;
+  long A = 0;
+  long B = 0;
+};
+
+// One plotted line: a value per bar of data source 0, with a flag telling
+// whether anything was plotted on that bar.
+struct CHostPlot {
+  std::string Name;
+  std::vector<double> Values;
+  std::vector<unsigned char> Plotted;
+
+  bool Has(std::int32_t bar) const {
+    return bar >= 0 && static_cast<std::size_t>(bar) < Plotted.size() && Plotted[static_cast<std::size_t>(bar)] != 0;
+  }
+};
+
+class SYSFUNCS_API CHostData {
+ public:
+  // A data object with one data source holding bars, no inputs, CurBar 0
+  // and an empty series store.
+  explicit CHostData(std::vector<CBar> bars = {});
+  ~CHostData();
+  CHostData(const CHostData&) = delete;
+  CHostData& operator=(const CHostData&) = delete;
+
+  CQvBaseData* Data() noexcept { return &Data_; }
+  const CQvBaseData& Data() const noexcept { return Data_; }
+
+  // Bars of data source 0.
+  std::int32_t BarCount() const noexcept;
+  const std::vector<CBar>& Bars() const noexcept;
+  // Adds a bar at the end of data source 0; CurBar is left alone.
+  void AppendBar(const CBar& bar);
+  // Adds a data source and returns its number.
+  std::int32_t AddDataSource(std::vector<CBar> bars);
+
+  // Makes value the formula's only input (Length).
+  void SetInput(double value);
+  void ClearInputs();
+
+  // Plotted lines, in the order their names were first plotted.
+  const std::vector<CHostPlot>& Plots() const noexcept;
+  // The line plotted under name, or null.
+  const CHostPlot* FindPlot(const std::string& name) const noexcept;
+
+  // While on, every host call is appended to Calls().
+  void RecordCalls(bool on) noexcept;
+  const std::vector<CHostCall>& Calls() const noexcept;
+  void ClearCalls() noexcept;
+  // Calls of kind made so far, recorded or not.
+  std::int64_t CallCount(CHostCallKind kind) const noexcept;
+  // Makes the nth call of kind from now on (1 is the next) throw
+  // std::runtime_error; 0 turns the failure off.
+  void FailOnCall(CHostCallKind kind, std::int64_t nth) noexcept;
+
+ private:
+  std::unique_ptr<CHostState> State_;
+  CQvBaseData Data_;
+};
+
+// Daily bars with the given closes (open, high and low equal to the close),
+// dated one day apart from 2000-01-01 onwards; for tests and benchmarks.
+SYSFUNCS_API std::vector<CBar> BarsFromCloses(const std::vector<double>& closes);
+
+#endif  // WMA_SYSFUNCS_HOST_DATA_H_

@@ -1,0 +1,146 @@
+// The stand-in host's function object: Close, PlotNumeric and BarCheckout
+// over the bars and plot lines of a CHostData, observed call by call.
+
+#include "host/sys_funcs.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "runtime/invalid_value.h"
+#include "sysfuncs/host_state.h"
+
+namespace {
+
+const char* KindName(CHostCallKind kind) {
+  switch (kind) {
+    case CHostCallKind::Construct:
+      return "the constructor";
+    case CHostCallKind::Close:
+      return "Close";
+    case CHostCallKind::PlotNumeric:
+      return "PlotNumeric";
+    case CHostCallKind::BarCheckout:
+      return "BarCheckout";
+    case CHostCallKind::Destruct:
+      return "the destructor";
+  }
+  return "a host call";
+}
+
+// Counts a call of kind on data and records it while recording is on.
+// Returns the record to complete, or null when nothing is recorded.
+// Throws std::runtime_error when the call was told to fail.
+CHostCall* Observe(const CQvBaseData* data, CHostCallKind kind) {
+  CHostState* state = data->HostState;
+  if (state == nullptr) return nullptr;
+  const auto k = static_cast<int>(kind);
+  const std::int64_t count = ++state->CallCounts[k];
+  CHostCall* call = nullptr;
+  if (state->Recording) {
+    CHostCall record;
+    record.Kind = kind;
+    record.Data = data;
+    record.CurBar = data->CurBar;
+    record.DataIndex = data->DataIndex;
+    record.MaxLookBack = data->MaxLookBack;
+    record.LookBackExceeded = data->LookBackExceeded;
+    state->Calls.push_back(std::move(record));
+    call = &state->Calls.back();
+  }
+  if (count == state->FailAt[k] && kind != CHostCallKind::Destruct) {
+    state->FailAt[k] = 0;
+    throw std::runtime_error(std::string("stand-in host: injected failure in ") + KindName(kind));
+  }
+  return call;
+}
+
+std::size_t SourceCount(const CQvBaseData& data) {
+  if (data.DataSources == nullptr) return 0;
+  return data.HostState != nullptr ? data.HostState->Sources.size() : 1;
+}
+
+// The bars of record 0 of source, or null.
+const std::vector<CBar>* SourceBars(const CQvBaseData& data, std::int32_t source) {
+  if (source < 0 || static_cast<std::size_t>(source) >= SourceCount(data)) return nullptr;
+  const CDataSource& entry = data.DataSources[source];
+  if (entry.Records.empty()) return nullptr;
+  return &entry.Records.front().Bars;
+}
+
+CHostPlot& PlotLine(CHostState& state, const std::string& name) {
+  if (state.LastPlot < state.Plots.size() && state.Plots[state.LastPlot].Name == name) {
+    return state.Plots[state.LastPlot];
+  }
+  for (std::size_t i = 0; i < state.Plots.size(); ++i) {
+    if (state.Plots[i].Name == name) {
+      state.LastPlot = i;
+      return state.Plots[i];
+    }
+  }
+  CHostPlot line;
+  line.Name = name;
+  state.Plots.push_back(std::move(line));
+  state.LastPlot = state.Plots.size() - 1;
+  return state.Plots.back();
+}
+
+}  // namespace
+
+CSysFuncBase::CSysFuncBase(CQvBaseData* data) noexcept : Data_(data) {}
+
+CSysFuncBase::~CSysFuncBase() = default;
+
+CQvBaseData* CSysFuncBase::GetData() const { return Data_; }
+
+CSystemFuncs::CSystemFuncs(CQvBaseData* data) : CSysFuncBase(data) {
+  if (data != nullptr) Observe(data, CHostCallKind::Construct);
+}
+
+CSystemFuncs::~CSystemFuncs() {
+  const CQvBaseData* data = CSysFuncBase::GetData();
+  if (data == nullptr) return;
+  try {
+    Observe(data, CHostCallKind::Destruct);
+  } catch (...) {
+    // Only recording can fail here (out of memory); a destructor must not throw.
+  }
+}
+
+void CSystemFuncs::BarCheckout() { Observe(CSysFuncBase::GetData(), CHostCallKind::BarCheckout); }
+
+double CSystemFuncs::Close() {
+  const CQvBaseData& data = *CSysFuncBase::GetData();
+  Observe(&data, CHostCallKind::Close);
+  const std::vector<CBar>* bars = SourceBars(data, data.DataIndex);
+  if (bars == nullptr || data.CurBar < 0 || static_cast<std::size_t>(data.CurBar) >= bars->size()) {
+    return InvalidValue;
+  }
+  return (*bars)[static_cast<std::size_t>(data.CurBar)].Close;
+}
+
+double CSystemFuncs::PlotNumeric(const std::string& name, double value, double second, long a, long b) {
+  const CQvBaseData& data = *CSysFuncBase::GetData();
+  if (CHostCall* call = Observe(&data, CHostCallKind::PlotNumeric)) {
+    call->PlotName = name;
+    call->Value = value;
+    call->Second = second;
+    call->A = a;
+    call->B = b;
+  }
+  CHostState* state = data.HostState;
+  if (state == nullptr) return value;
+  CHostPlot& line = PlotLine(*state, name);
+  // Lines run along the bars of data source 0; a plot on a bar that is not
+  // there is dropped.
+  const std::vector<CBar>* bars = SourceBars(data, 0);
+  const std::int32_t bar = data.CurBar;
+  if (bars == nullptr || bar < 0 || static_cast<std::size_t>(bar) >= bars->size()) return value;
+  const auto at = static_cast<std::size_t>(bar);
+  if (line.Values.size() <= at) {
+    line.Values.resize(bars->size());
+    line.Plotted.resize(bars->size());
+  }
+  line.Values[at] = value;
+  line.Plotted[at] = 1;
+  return value;
+}

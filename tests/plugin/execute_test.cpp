@@ -1,0 +1,280 @@
+// Execute as a host calls it: the real plug-in library, loaded at run time
+// and driven through the stand-in SysFuncs.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "runtime/invalid_value.h"
+#include "sysfuncs/host_data.h"
+#include "tests/support/plugin_fixture.h"
+#include "tests/support/reference_wma.h"
+
+namespace {
+
+std::vector<double> RandomCloses(std::size_t count, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_real_distribution<double> step(-1.5, 1.5);
+  std::vector<double> closes;
+  double close = 50.0;
+  for (std::size_t i = 0; i < count; ++i) {
+    close += step(random);
+    closes.push_back(std::round(close * 100.0) / 100.0);
+  }
+  return closes;
+}
+
+class ExecuteTest : public ::testing::Test {
+ protected:
+  void Execute(CHostData& host) { TestPlugin().Execute()(host.Data()); }
+
+  // Every plotted value equals the plain computation over closes.
+  static void ExpectPlotsMatch(const CHostData& host, const std::vector<double>& closes, double length,
+                               std::size_t first = 0) {
+    const CHostPlot* line = host.FindPlot("WMA");
+    ASSERT_NE(line, nullptr);
+    const std::vector<double> stored = reference::StoredFrom(closes, first);
+    for (std::size_t bar = 0; bar < closes.size(); ++bar) {
+      SCOPED_TRACE(bar);
+      ASSERT_EQ(line->Has(static_cast<std::int32_t>(bar)), bar >= first);
+      if (bar >= first) {
+        EXPECT_SAME_BITS(line->Values[bar], reference::WeightedAverage(stored, bar, length));
+      }
+    }
+  }
+
+  static std::vector<CHostCallKind> Kinds(const CHostData& host) {
+    std::vector<CHostCallKind> kinds;
+    for (const CHostCall& call : host.Calls()) kinds.push_back(call.Kind);
+    return kinds;
+  }
+};
+
+TEST_F(ExecuteTest, OneCallRunsEveryBarInOrder) {
+  const std::vector<double> closes = {10, 11, 12};
+  CHostData host(BarsFromCloses(closes));
+  host.RecordCalls(true);
+  Execute(host);
+
+  using K = CHostCallKind;
+  const std::vector<K> expected = {K::Construct,   K::Close, K::PlotNumeric, K::BarCheckout, K::Close,   K::PlotNumeric,
+                                   K::BarCheckout, K::Close, K::PlotNumeric, K::BarCheckout, K::Destruct};
+  ASSERT_EQ(Kinds(host), expected);
+  for (std::size_t i = 1; i + 1 < host.Calls().size(); ++i) {
+    const CHostCall& call = host.Calls()[i];
+    EXPECT_EQ(call.Data, host.Data());
+    EXPECT_EQ(call.CurBar, static_cast<std::int32_t>((i - 1) / 3)) << i;
+    EXPECT_EQ(call.DataIndex, 0);
+  }
+  EXPECT_EQ(host.Calls().front().Data, host.Data());
+  EXPECT_EQ(host.Data()->CurBar, 2);
+  EXPECT_EQ(host.Data()->MaxLookBack, 8);
+  EXPECT_EQ(host.Data()->LookBackExceeded, 1);
+  ExpectPlotsMatch(host, closes, 9.0);
+  EXPECT_EQ(host.FindPlot("WMA")->Values[1], 459.0 / 45.0);
+}
+
+TEST_F(ExecuteTest, LengthComesFromTheFirstInputOnly) {
+  const std::vector<double> closes = RandomCloses(60, 1);
+  CHostData host(BarsFromCloses(closes));
+  CInputRecord first;
+  first.Value = 14.0;
+  CInputRecord second;
+  second.Value = 3.0;
+  host.Data()->Params = {first, second};
+  Execute(host);
+  ExpectPlotsMatch(host, closes, 14.0);
+  EXPECT_EQ(host.Data()->MaxLookBack, 13);
+}
+
+struct StartCase {
+  std::int32_t curBar;
+  std::size_t bars;
+  std::int32_t firstRun;  // -1: no bar runs
+  std::int32_t curBarAfter;
+
+  friend std::ostream& operator<<(std::ostream& out, const StartCase& c) {
+    return out << "CurBar " << c.curBar << " of " << c.bars << " bars";
+  }
+};
+
+class ExecuteStartTest : public ExecuteTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(ExecuteStartTest, RunsFromCurBarToTheLastBar) {
+  const StartCase c = GetParam();
+  const std::vector<double> closes = RandomCloses(c.bars, 2);
+  CHostData host(BarsFromCloses(closes));
+  host.Data()->CurBar = c.curBar;
+  host.RecordCalls(true);
+  Execute(host);
+
+  const std::int64_t runs = c.firstRun < 0 ? 0 : static_cast<std::int64_t>(c.bars) - c.firstRun;
+  EXPECT_EQ(host.CallCount(CHostCallKind::Construct), 1);
+  EXPECT_EQ(host.CallCount(CHostCallKind::Destruct), 1);
+  EXPECT_EQ(host.CallCount(CHostCallKind::Close), runs);
+  EXPECT_EQ(host.CallCount(CHostCallKind::BarCheckout), runs);
+  EXPECT_EQ(host.Data()->CurBar, c.curBarAfter);
+  if (runs > 0) {
+    EXPECT_EQ(host.Calls()[1].CurBar, c.firstRun);
+    ExpectPlotsMatch(host, closes, 9.0, static_cast<std::size_t>(c.firstRun));
+  } else {
+    EXPECT_TRUE(host.Plots().empty());
+    EXPECT_TRUE(host.Data()->SeriesIndex.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExecuteStartTest,
+                         ::testing::Values(StartCase{0, 3, 0, 2},     // every bar
+                                           StartCase{2, 3, 2, 2},     // the last bar only
+                                           StartCase{3, 3, -1, 3},    // at the bar count
+                                           StartCase{40, 3, -1, 40},  // past it
+                                           StartCase{0, 0, -1, 0},    // no bars
+                                           StartCase{-5, 4, 0, 3},    // negative: from bar 0
+                                           StartCase{5, 20, 5, 19}    // series made on bar 5
+                                           ));
+
+TEST_F(ExecuteTest, FirstRunOnBarFiveFillsTheSeriesBack) {
+  const std::vector<double> closes = RandomCloses(8, 3);
+  CHostData host(BarsFromCloses(closes));
+  host.Data()->CurBar = 5;
+  Execute(host);
+  const std::vector<double>& stored = host.Data()->SeriesBuffers.at(0);
+  ASSERT_EQ(stored.size(), 8u);
+  for (std::size_t bar = 0; bar <= 5; ++bar) EXPECT_EQ(stored[bar], closes[5]);
+  EXPECT_EQ(host.FindPlot("WMA")->Values[5], closes[5]);
+  EXPECT_EQ(host.Data()->MaxLookBack, 3);
+}
+
+TEST_F(ExecuteTest, NullAndIncompleteDataObjects) {
+  TestPlugin().Execute()(nullptr);  // returns at once
+
+  CQvBaseData bare;  // no data sources, no host bookkeeping
+  bare.CurBar = 4;
+  TestPlugin().Execute()(&bare);
+  EXPECT_EQ(bare.CurBar, 4);
+  EXPECT_TRUE(bare.SeriesIndex.empty());
+
+  CDataSource noRecords;
+  bare.DataSources = &noRecords;
+  TestPlugin().Execute()(&bare);
+  EXPECT_EQ(bare.CurBar, 4);
+  EXPECT_TRUE(bare.SeriesIndex.empty());
+}
+
+TEST_F(ExecuteTest, LiveCallsAgreeWithOneCall) {
+  const std::vector<double> closes = RandomCloses(120, 4);
+  for (double length : {9.0, 14.0, 2.5, 0.0, -0.5, 1.0, 30.0}) {
+    SCOPED_TRACE(length);
+    CHostData whole(BarsFromCloses(closes));
+    whole.SetInput(length);
+    Execute(whole);
+
+    CHostData live(BarsFromCloses({closes.front()}));
+    live.SetInput(length);
+    live.RecordCalls(true);
+    Execute(live);
+    for (std::size_t bar = 1; bar < closes.size(); ++bar) {
+      live.AppendBar(BarsFromCloses(closes)[bar]);
+      live.ClearCalls();
+      Execute(live);
+      // The previous last bar runs again, then the new bar.
+      ASSERT_EQ(live.CallCount(CHostCallKind::Close), static_cast<std::int64_t>(2 * bar + 1));
+      ASSERT_EQ(live.Calls()[1].CurBar, static_cast<std::int32_t>(bar - 1));
+      ASSERT_EQ(live.Calls()[4].CurBar, static_cast<std::int32_t>(bar));
+    }
+
+    ExpectPlotsMatch(live, closes, length);
+    EXPECT_EQ(live.Data()->SeriesBuffers, whole.Data()->SeriesBuffers);
+    EXPECT_EQ(live.Data()->SeriesIndex, whole.Data()->SeriesIndex);
+    EXPECT_EQ(live.Data()->MaxLookBack, whole.Data()->MaxLookBack);
+    EXPECT_EQ(live.Data()->LookBackExceeded, whole.Data()->LookBackExceeded);
+    EXPECT_EQ(live.Data()->CurBar, whole.Data()->CurBar);
+    EXPECT_EQ(reference::Bits(live.FindPlot("WMA")->Values), reference::Bits(whole.FindPlot("WMA")->Values));
+  }
+}
+
+TEST_F(ExecuteTest, StoreKeepsOtherSeriesAndGrowsAcrossCalls) {
+  const std::vector<double> closes = RandomCloses(30, 5);
+  CHostData host(BarsFromCloses(std::vector<double>(closes.begin(), closes.begin() + 10)));
+  host.Data()->SeriesIndex["other"] = 0;
+  host.Data()->SeriesBuffers.push_back({1.0, 2.0});
+  Execute(host);
+  for (std::size_t bar = 10; bar < 30; ++bar) host.AppendBar(BarsFromCloses(closes)[bar]);
+  Execute(host);
+
+  ASSERT_EQ(host.Data()->SeriesIndex.size(), 2u);
+  EXPECT_EQ(host.Data()->SeriesIndex.at("/s_WMA,2"), 1);
+  EXPECT_EQ(host.Data()->SeriesBuffers[0], (std::vector<double>{1.0, 2.0}));
+  EXPECT_EQ(host.Data()->SeriesBuffers[1], closes);
+  ExpectPlotsMatch(host, closes, 9.0);
+}
+
+TEST_F(ExecuteTest, SeriesStoredUnderANegativeIndexReadsInvalidValues) {
+  CHostData host(BarsFromCloses({1.0, 2.0, 3.0}));
+  host.Data()->SeriesIndex["/s_WMA,2"] = -1;
+  host.SetInput(1.0);
+  Execute(host);
+  EXPECT_TRUE(host.Data()->SeriesBuffers.empty());
+  for (std::int32_t bar = 0; bar < 3; ++bar)
+    EXPECT_EQ(host.FindPlot("WMA")->Values[static_cast<std::size_t>(bar)], InvalidValue);
+  EXPECT_EQ(host.Data()->MaxLookBack, 0);
+}
+
+TEST_F(ExecuteTest, HostExceptionEndsTheCallAtItsBar) {
+  const std::vector<double> closes = RandomCloses(10, 6);
+  CHostData host(BarsFromCloses(closes));
+  host.FailOnCall(CHostCallKind::PlotNumeric, 3);
+  EXPECT_THROW(Execute(host), std::runtime_error);
+  EXPECT_EQ(host.CallCount(CHostCallKind::BarCheckout), 2);
+  EXPECT_EQ(host.CallCount(CHostCallKind::Destruct), 1);
+  EXPECT_EQ(host.Data()->CurBar, 2);
+
+  // The host carries on from the failed bar and gets the same plot.
+  Execute(host);
+  ExpectPlotsMatch(host, closes, 9.0);
+  EXPECT_EQ(host.Data()->SeriesBuffers.at(0), closes);
+}
+
+TEST_F(ExecuteTest, UnusualLengthsMatchThePlainComputation) {
+  const std::vector<double> closes = RandomCloses(40, 7);
+  for (double length :
+       {0.0, -0.5, -1.0, -3.0, 0.25, -0.25, 9.4, 9.5, 2.5, std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 2147483647.5}) {
+    SCOPED_TRACE(length);
+    CHostData host(BarsFromCloses(closes));
+    host.SetInput(length);
+    Execute(host);
+    ExpectPlotsMatch(host, closes, length);
+    EXPECT_EQ(host.Data()->MaxLookBack, reference::LookBack(0, length));
+    EXPECT_EQ(host.Data()->SeriesBuffers.at(0), closes);
+  }
+}
+
+TEST_F(ExecuteTest, ExtremeLengthsOverManyBarsMakeNoPass) {
+  const std::vector<double> closes = RandomCloses(1000, 8);
+  struct Extreme {
+    double length;
+    bool nan;
+  };
+  for (Extreme e : {Extreme{2147483647.5, true}, Extreme{1e300, true}, Extreme{HUGE_VAL, true},
+                    Extreme{std::nan(""), true}, Extreme{-1e300, false}, Extreme{-HUGE_VAL, false}}) {
+    SCOPED_TRACE(e.length);
+    CHostData host(BarsFromCloses(closes));
+    host.SetInput(e.length);
+    Execute(host);
+    const CHostPlot* line = host.FindPlot("WMA");
+    for (double value : line->Values) {
+      if (e.nan) {
+        EXPECT_TRUE(std::isnan(value));
+      } else {
+        EXPECT_SAME_BITS(value, 0.0);
+      }
+    }
+    EXPECT_EQ(host.Data()->MaxLookBack, 0);
+    EXPECT_EQ(host.Data()->LookBackExceeded, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// A price chart as a self-contained SVG document: the closes and every
+// plotted line over the bars, with price ticks, date (or bar) ticks and a
+// legend. Values that are not finite, and the unreadable-value marker, leave
+// a gap in their line.
+#ifndef WMA_TOOLS_WMA_RUN_CHART_H_
+#define WMA_TOOLS_WMA_RUN_CHART_H_
+
+#include <string>
+
+#include "sysfuncs/host_data.h"
+#include "tools/wma_run/price_csv.h"
+
+struct CChartLabels {
+  std::string Title;
+  std::string LengthText;  // shown in the legend beside each plotted line
+};
+
+std::string RenderChart(const CPriceTable& table, const CHostData& host, const CChartLabels& labels);
+
+#endif  // WMA_TOOLS_WMA_RUN_CHART_H_

@@ -1,0 +1,50 @@
+// Running the plug-in over a table of bars, the way a charting host does:
+// in one Execute call over the whole history, or bar by bar as bars arrive.
+#ifndef WMA_TOOLS_WMA_RUN_RUN_H_
+#define WMA_TOOLS_WMA_RUN_RUN_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/qv_base_data.h"
+#include "loader/plugin_loader.h"
+#include "sysfuncs/host_data.h"
+#include "tools/wma_run/price_csv.h"
+
+struct CRunOptions {
+  std::optional<double> Length;  // the first input record; none: no inputs
+  std::int32_t StartBar = 0;     // CurBar before the first call
+  bool Live = false;             // one call per added bar
+};
+
+// An exception that escaped Execute; the message is the exception's own.
+class CPluginFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct CRun {
+  std::unique_ptr<CHostData> Host;
+  std::int64_t ExecuteCalls = 0;
+};
+
+// Runs execute over bars. Live: starting from no bars, adds one bar and
+// calls Execute, then the next, leaving CurBar as each call left it.
+// Otherwise: one call over all bars.
+// Throws CPluginFailure when Execute throws.
+CRun RunPlugin(ExecuteFunction execute, const std::vector<CBar>& bars, const CRunOptions& options);
+
+// The result table: bar, date, close, then one column per plotted line in
+// the order the lines were first plotted; an empty cell where nothing was
+// plotted. Numbers are exact (see number_text.h).
+std::string FormatTable(const CPriceTable& table, const CHostData& host);
+
+// One line: bars, Execute calls, the look-back figures and the series
+// stored, with their lengths.
+std::string FormatSummary(const CHostData& host, std::int64_t executeCalls);
+
+#endif  // WMA_TOOLS_WMA_RUN_RUN_H_

@@ -1,0 +1,12 @@
+# Prints the header and the last rows of the runner's table.
+file(STRINGS ${TABLE} rows)
+list(LENGTH rows count)
+list(GET rows 0 header)
+math(EXPR first "${count} - 8")
+list(SUBLIST rows ${first} 8 tail)
+message("${header}")
+message("...")
+foreach(row IN LISTS tail)
+  message("${row}")
+endforeach()
+message("\nTable: ${TABLE}\nChart: ${CHART}")

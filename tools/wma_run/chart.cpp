@@ -105,7 +105,7 @@ double TickStep(double range, int count) {
 std::string RenderChart(const CPriceTable& table, const CHostData& host, const CChartLabels& labels) {
   const std::size_t bars = table.Bars.size();
   std::vector<CSeriesView> views;
-  CSeriesView closes{{}, "Close", CloseColour, 1.0};
+  CSeriesView closes{{}, "Close", CloseColour, 1.25};
   for (const CBar& bar : table.Bars) closes.Values.push_back(bar.Close);
   views.push_back(std::move(closes));
   std::size_t colour = 0;

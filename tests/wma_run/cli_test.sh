@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# wma-run from the outside: exit codes, error messages, no partial table on
+# standard output, the input forms, and live runs agreeing with one call.
+# Usage: cli_test.sh WMA_RUN SAMPLE THROWING_PLUGIN NO_EXECUTE_PLUGIN
+set -u
+run=$1 sample=$2 throwing=$3 no_execute=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# expect CODE PATTERN ARGS...: exit code CODE, nothing on standard output,
+# standard error matching the extended regular expression PATTERN.
+expect() {
+  local code=$1 pattern=$2
+  shift 2
+  "$run" "$@" >"$work/out" 2>"$work/err" </dev/null
+  local status=$?
+  [ "$status" -eq "$code" ] || fail "wma-run $*: exit $status, expected $code ($(head -c 300 "$work/err"))"
+  [ ! -s "$work/out" ] || fail "wma-run $*: wrote to standard output on error"
+  grep -Eq -- "$pattern" "$work/err" || fail "wma-run $*: stderr '$(head -c 300 "$work/err")' lacks /$pattern/"
+}
+
+printf '' >"$work/empty.csv"
+printf '1,2\n3,4\n' >"$work/noheader.csv"
+printf 'Date,Open\nd,1\n' >"$work/noclose.csv"
+printf 'Date,Close\nd,1\nd,x1\n' >"$work/nan.csv"
+printf 'Date,Open,Close\nd,1,2\nd,1\n' >"$work/short.csv"
+printf 'Date,Close\n' >"$work/headeronly.csv"
+
+expect 1 "missing\.csv: cannot open" "$work/missing.csv"
+expect 1 "empty\.csv:1:1: the file is empty" "$work/empty.csv"
+expect 1 "noheader\.csv:1:1: no header" "$work/noheader.csv"
+expect 1 "noclose\.csv:1:1: .*no Close column" "$work/noclose.csv"
+expect 1 "nan\.csv:3:3: Close is not a number: \"x1\"" "$work/nan.csv"
+expect 1 "short\.csv:3:4: the row has 2 fields, the header 3" "$work/short.csv"
+expect 1 "headeronly\.csv:1:1: .*no bars" "$work/headeronly.csv"
+expect 2 "--length: 'abc' is not a number" --length abc "$sample"
+expect 2 "--length: '' is not a number" --length "" "$sample"
+expect 2 "--start-bar: '1.5'" --start-bar 1.5 "$sample"
+expect 2 "--start-bar: '9999999999'" --start-bar 9999999999 "$sample"
+expect 2 "--frobnicate" --frobnicate "$sample"
+expect 2 "BARS is required" 
+expect 3 "cannot load plug-in '$work/none\.so'" --plugin "$work/none.so" "$sample"
+expect 3 "plug-in '.*' does not export Execute" --plugin "$no_execute" "$sample"
+expect 4 "Execute threw: test plug-in: no prices today" --plugin "$throwing" "$sample"
+# Bad data is reported before the plug-in is loaded.
+expect 1 "nan\.csv:3:3" --plugin "$work/none.so" "$work/nan.csv"
+
+"$run" --help >"$work/help" 2>&1 || fail "--help exits non-zero"
+grep -q -- "--live" "$work/help" || fail "--help does not describe --live"
+[ "$("$run" --version)" = "wma-run 1.0.0" ] || fail "--version prints '$("$run" --version)'"
+
+# The table: one row per bar after the header, standard input like a file,
+# -o like standard output.
+"$run" "$sample" >"$work/table" 2>"$work/summary" || fail "plain run failed"
+[ "$(wc -l <"$work/table")" -eq 5551 ] || fail "table has $(wc -l <"$work/table") lines"
+[ "$(head -1 "$work/table")" = "bar,date,close,WMA" ] || fail "header is $(head -1 "$work/table")"
+grep -qx "wma-run: bars 5550, Execute calls 1, MaxLookBack 8, LookBackExceeded 1, series \"/s_WMA,2\" 5550 values" \
+  "$work/summary" || fail "summary is $(cat "$work/summary")"
+"$run" - <"$sample" >"$work/stdin" 2>/dev/null || fail "stdin run failed"
+cmp -s "$work/table" "$work/stdin" || fail "standard input gives another table"
+"$run" "$sample" -o "$work/file" 2>/dev/null || fail "-o run failed"
+cmp -s "$work/table" "$work/file" || fail "-o gives another table"
+"$run" --length nan "$sample" 2>/dev/null | sed -n 2p | grep -qx "0,1985-01-02,3.08,nan" || fail "nan length"
+"$run" --length -inf "$sample" 2>/dev/null | sed -n 2p | grep -qx "0,1985-01-02,3.08,0" || fail "-inf length"
+"$run" --length -0.5 "$sample" 2>/dev/null | sed -n 2p | grep -qx "0,1985-01-02,3.08,-0" || fail "-0.5 length"
+
+# Live runs print the same table and figures as one call.
+for length in 9 14 2.5 0 -0.5 nan inf 1; do
+  for start in 0 5 -2 5549 6000; do
+    "$run" --length "$length" --start-bar "$start" "$sample" >"$work/one" 2>"$work/one.err" || fail "run $length"
+    "$run" --length "$length" --start-bar "$start" --live "$sample" >"$work/live" 2>"$work/live.err" ||
+      fail "live run $length"
+    cmp -s "$work/one" "$work/live" || fail "--live table differs for length $length from bar $start"
+    sed 's/Execute calls [0-9]*, //' "$work/one.err" >"$work/one.sum"
+    sed 's/Execute calls [0-9]*, //' "$work/live.err" >"$work/live.sum"
+    cmp -s "$work/one.sum" "$work/live.sum" || fail "--live summary differs for length $length from bar $start"
+    grep -q "Execute calls 5550," "$work/live.err" || fail "--live made $(cat "$work/live.err")"
+  done
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failures"
+  exit 1
+fi
+echo "all wma-run command checks passed"

@@ -90,6 +90,8 @@ struct WriteCase {
   bool keepLast;
   double handleValue;  // Value of the handle afterwards
   Values after;
+
+  friend std::ostream& operator<<(std::ostream& out, const WriteCase& c) { return out << c.what; }
 };
 
 class NumericSeriesWriteTest : public NumericSeriesTest, public ::testing::WithParamInterface<WriteCase> {};
@@ -162,6 +164,8 @@ struct NoListCase {
   bool nullData;
   std::string name;
   std::int32_t bar;
+
+  friend std::ostream& operator<<(std::ostream& out, const NoListCase& c) { return out << c.what; }
 };
 
 class NumericSeriesNoListTest : public NumericSeriesTest, public ::testing::WithParamInterface<NoListCase> {};

@@ -12,7 +12,8 @@ namespace {
 
 TEST(PriceCsv, ReadsTheSampleFormat) {
   const CPriceTable table = ReadPriceCsv(
-      "Date,Open,High,Low,Close,Volume\n1985-01-02,3.18,3.18,3.08,3.08,1870906\n1985-01-03,3.09,3.15,3.09,3.11,3099506\n",
+      "Date,Open,High,Low,Close,Volume\n1985-01-02,3.18,3.18,3.08,3.08,1870906\n1985-01-03,3.09,3.15,3.09,3.11,"
+      "3099506\n",
       "s.csv");
   ASSERT_EQ(table.Bars.size(), 2u);
   EXPECT_TRUE(table.HasDates);
@@ -30,6 +31,8 @@ struct GoodCase {
   std::string text;
   std::vector<double> closes;
   std::vector<std::string> dates;
+
+  friend std::ostream& operator<<(std::ostream& out, const GoodCase& c) { return out << c.what; }
 };
 
 class PriceCsvGoodTest : public ::testing::TestWithParam<GoodCase> {};
@@ -58,11 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"CaseInsensitiveNames", "DATE,cLoSe\nd1,1\nd2,2\n", {1, 2}, {"d1", "d2"}},
         GoodCase{"TimeAndTimestamp", "Timestamp,Close\n2020-01-01 10:00,1\n", {1}, {"2020-01-01 10:00"}},
         GoodCase{"OtherColumnsIgnored", "Symbol,Close,Note\nX,1,hello\nY,2,\n", {1, 2}, {}},
-        GoodCase{"CrLfAndBom", "\xEF\xBB\xBF" "Date,Close\r\n2001-01-01,4\r\n2001-01-02,5\r\n", {4, 5},
+        GoodCase{"CrLfAndBom",
+                 "\xEF\xBB\xBF"
+                 "Date,Close\r\n2001-01-01,4\r\n2001-01-02,5\r\n",
+                 {4, 5},
                  {"2001-01-01", "2001-01-02"}},
         GoodCase{"BlankLines", "\n\nClose\n\n1\n   \n2\n\n", {1, 2}, {}},
         GoodCase{"NoFinalLineEnd", "Close\n1\n2", {1, 2}, {}},
-        GoodCase{"QuotedFields", "\"Date\",\"Close\"\n\"Jan 2, 1985\",\"3.5\"\n\"say \"\"hi\"\"\",4\n", {3.5, 4},
+        GoodCase{"QuotedFields",
+                 "\"Date\",\"Close\"\n\"Jan 2, 1985\",\"3.5\"\n\"say \"\"hi\"\"\",4\n",
+                 {3.5, 4},
                  {"Jan 2, 1985", "say \"hi\""}},
         GoodCase{"QuotedLineBreak", "Date,Close\n\"a\nb\",1\n", {1}, {"a\nb"}},
         GoodCase{"SpacesAroundNumbers", "Close , Open\n 7 , 1\n+8,2\n", {7, 8}, {}},
@@ -75,6 +83,8 @@ struct BadCase {
   std::string text;
   std::string where;  // "line:column"
   std::string says;   // part of the message
+
+  friend std::ostream& operator<<(std::ostream& out, const BadCase& c) { return out << c.what; }
 };
 
 class PriceCsvBadTest : public ::testing::TestWithParam<BadCase> {};

@@ -22,8 +22,8 @@ TEST(NumberText, ShortestExactAndSpecialSpellings) {
     const char* text;
   };
   for (const Case& c : {Case{0.0, "0"}, Case{-0.0, "-0"}, Case{100.0, "100"}, Case{0.1, "0.1"},
-                        Case{52.074000000000005, "52.074000000000005"}, Case{HUGE_VAL, "inf"},
-                        Case{-HUGE_VAL, "-inf"}, Case{std::numeric_limits<double>::quiet_NaN(), "nan"},
+                        Case{52.074000000000005, "52.074000000000005"}, Case{HUGE_VAL, "inf"}, Case{-HUGE_VAL, "-inf"},
+                        Case{std::numeric_limits<double>::quiet_NaN(), "nan"},
                         Case{-std::numeric_limits<double>::quiet_NaN(), "nan"}, Case{0.0 / std::nan(""), "nan"},
                         Case{1.7976931348623157e308, "1.7976931348623157e+308"}, Case{5e-324, "5e-324"}}) {
     EXPECT_EQ(NumberText(c.value), c.text);

@@ -17,6 +17,7 @@
 
 #include "loader/plugin_loader.h"
 #include "tools/wma_run/chart.h"
+#include "tools/wma_run/console.h"
 #include "tools/wma_run/number_text.h"
 #include "tools/wma_run/price_csv.h"
 #include "tools/wma_run/run.h"
@@ -83,6 +84,7 @@ std::string BaseName(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseBinaryStandardStreams();
   CLI::App app{
       "Runs the WMA formula plug-in over price bars, as a charting host does, and prints the\n"
       "closes and every plotted line as a CSV table.",
@@ -109,6 +111,9 @@ int main(int argc, char** argv) {
   app.add_option("-o", outputPath, "write the table to FILE instead of standard output")->option_text("FILE");
   app.add_option("--chart", chartPath, "write an SVG chart of the closes and every plotted line")->option_text("FILE");
   app.set_version_flag("--version", std::string("wma-run ") + WMA_VERSION);
+  // Options start with - or -- everywhere, so that /path/to/bars.csv is a
+  // path on Windows too.
+  app.allow_windows_style_options(false);
   app.footer("Exit codes: 0 done, 1 bad data, 2 bad usage, 3 plug-in not loadable, 4 exception from Execute.");
 
   try {

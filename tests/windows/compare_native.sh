@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The Windows wma-run.exe with WMA.dll, under Wine, prints the same table,
+# byte for byte, as the native wma-run with WMA.so, batch and live.
+# Usage: compare_native.sh WINE_RUN WMA_RUN_EXE NATIVE_WMA_RUN SAMPLE
+set -u
+wine_run=$1 windows=$2 native=$3 sample=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+[ -x "$native" ] || { echo "FAIL: no native wma-run at $native (build the default preset first)"; exit 1; }
+failures=0
+for length in 9 14 2.5 0 -0.5; do
+  for mode in "" --live; do
+    "$native" --length "$length" $mode "$sample" >"$work/native" 2>/dev/null || { echo "FAIL: native $length $mode"; failures=$((failures + 1)); }
+    "$wine_run" "$windows" --length "$length" $mode "$sample" >"$work/windows" 2>"$work/err" ||
+      { echo "FAIL: windows $length $mode: $(cat "$work/err")"; failures=$((failures + 1)); }
+    if ! cmp -s "$work/native" "$work/windows"; then
+      echo "FAIL: tables differ for --length $length $mode:"
+      cmp "$work/native" "$work/windows" | head -3
+      failures=$((failures + 1))
+    fi
+    [ "$(wc -l <"$work/windows")" -eq 5551 ] || { echo "FAIL: windows table has $(wc -l <"$work/windows") lines"; failures=$((failures + 1)); }
+  done
+done
+[ "$failures" -eq 0 ] || exit 1
+echo "Windows and native tables are identical for every length and mode"

@@ -136,7 +136,9 @@ double CSystemFuncs::PlotNumeric(const std::string& name, double value, double s
   const std::int32_t bar = data.CurBar;
   if (bars == nullptr || bar < 0 || static_cast<std::size_t>(bar) >= bars->size()) return value;
   const auto at = static_cast<std::size_t>(bar);
-  if (line.Values.size() <= at) {
+  // Both lists are checked: when memory runs out between the two resizes,
+  // the next plot must not write past the shorter one.
+  if (line.Values.size() <= at || line.Plotted.size() <= at) {
     line.Values.resize(bars->size());
     line.Plotted.resize(bars->size());
   }

@@ -187,8 +187,9 @@ TEST(AllocationFailure, EverySiteLeavesTheStoreConsistentAndTheHostAbleToCarryOn
 
 // Allocations made by one Execute call on host.
 std::int64_t AllocationsOfExecute(CHostData& host) {
+  const ExecuteFunction execute = TestPlugin().Execute();  // loaded before counting
   const std::int64_t before = allocation::Count();
-  RunExecute(host);
+  execute(host.Data());
   return allocation::Count() - before;
 }
 

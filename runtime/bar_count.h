@@ -13,6 +13,8 @@
 inline std::int32_t BarCount(const CQvBaseData& data) noexcept {
   if (data.DataSources == nullptr || data.DataSources[0].Records.empty()) return 0;
   const auto bars = data.DataSources[0].Records.front().Bars.size();
+  // The second branch needs 2^31 bars (120 GB of bar records): no test
+  // reaches it.
   constexpr auto most = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
   return static_cast<std::int32_t>(bars < most ? bars : most);
 }

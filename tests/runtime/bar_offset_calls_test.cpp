@@ -149,6 +149,15 @@ TEST_F(BarOffsetCallsTest, ForeignFunctionObjectGetsNoHostCall) {
   EXPECT_EQ(Data().LookBackExceeded, 0);
 }
 
+TEST_F(BarOffsetCallsTest, NoFunctionObjectOrNoDataObjectGetsNoHostCall) {
+  EXPECT_EQ(CloseAt(nullptr, 0, 0), InvalidValue);
+  EXPECT_EQ(PlotNumericAt(nullptr, 0, 0, "Line", 1.0, 0.0, -1, 0), InvalidValue);
+  CSystemFuncs detached(nullptr);
+  EXPECT_EQ(CloseAt(&detached, 0, 3), InvalidValue);
+  EXPECT_EQ(PlotNumericAt(&detached, 0, 3, "Line", 1.0, 0.0, -1, 0), InvalidValue);
+  EXPECT_TRUE(host_.Calls().empty());
+}
+
 TEST_F(BarOffsetCallsTest, CurBarIsPutBackWhenTheHostThrows) {
   host_.FailOnCall(CHostCallKind::Close, 1);
   EXPECT_THROW(CloseAt(&funcs_, 0, 10), std::runtime_error);
@@ -167,6 +176,11 @@ TEST_F(BarOffsetCallsTest, OffsetsBeyondTheInt32RangeSaturate) {
   Data().CurBar = 0;
   CloseAt(&funcs_, 0, std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(Data().MaxLookBack, std::numeric_limits<std::int32_t>::max());
+
+  Data().CurBar = std::numeric_limits<std::int32_t>::min();  // whatever the host left there
+  EXPECT_EQ(CloseAt(&funcs_, 0, 1), 100.0);
+  EXPECT_EQ(LastCall().CurBar, 0);
+  EXPECT_EQ(Data().CurBar, std::numeric_limits<std::int32_t>::min());
 
   Data().CurBar = 5;
   EXPECT_EQ(CloseAt(&funcs_, 0, std::numeric_limits<std::int32_t>::min()), InvalidValue);

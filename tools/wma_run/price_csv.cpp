@@ -208,7 +208,7 @@ CPriceTable ReadPriceCsv(std::string_view text, const std::string& source) {
     }
     CBar bar;
     double* const numbers[ColumnCount] = {nullptr, &bar.Open, &bar.High, &bar.Low, &bar.Close, &bar.Volume};
-    for (int column = OpenColumn; column < ColumnCount; ++column) {
+    for (std::size_t column = OpenColumn; column < ColumnCount; ++column) {
       if (at[column] == Absent) continue;
       const CField& field = fields[at[column]];
       const std::optional<double> value = ParseNumber(field.Text);

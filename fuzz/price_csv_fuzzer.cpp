@@ -1,0 +1,53 @@
+// Fuzzes the runner's CSV reader: any bytes give either bars or an error
+// naming the source, line and column; never a crash. Every close read must
+// come back bit for bit through the runner's number text.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "tests/support/reference_wma.h"
+#include "tools/wma_run/number_text.h"
+#include "tools/wma_run/price_csv.h"
+
+namespace {
+
+void Fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "check failed: %s: %s\n", what, detail.c_str());
+  std::abort();
+}
+
+// "fuzz.csv:LINE:COLUMN: " with both numbers at least 1.
+bool NamesLineAndColumn(const std::string& message) {
+  const std::string prefix = "fuzz.csv:";
+  if (message.rfind(prefix, 0) != 0) return false;
+  std::size_t at = prefix.size();
+  for (int number = 0; number < 2; ++number) {
+    const std::size_t digits = message.find_first_not_of("0123456789", at);
+    if (digits == at || digits == std::string::npos || message[digits] != ':' || message[at] == '0') return false;
+    at = digits + 1;
+  }
+  return message.compare(at, 1, " ") == 0 && message.size() > at + 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+  try {
+    const CPriceTable table = ReadPriceCsv(text, "fuzz.csv");
+    if (table.Bars.empty()) Fail("a table without bars", "");
+    if (table.Dates.size() != table.Bars.size()) Fail("one date per bar", std::to_string(table.Dates.size()));
+    for (const CBar& bar : table.Bars) {
+      const std::string number = NumberText(bar.Close);
+      const double back = std::strtod(number.c_str(), nullptr);
+      if (bar.Close == bar.Close && reference::Bits(back) != reference::Bits(bar.Close)) Fail("round trip", number);
+    }
+  } catch (const CInputError& error) {
+    if (!NamesLineAndColumn(error.what())) Fail("error names line and column", error.what());
+  }
+  return 0;
+}

@@ -21,9 +21,12 @@ double WeightedAverage(CSysFuncBase* /*funcs*/, const std::string& /*prefix*/, C
   if (half >= 2147483647.0) return std::numeric_limits<double>::quiet_NaN();
   const std::int32_t bound = Bound(half);
 
+  // The counter runs both as an int32 (the offset read) and as a double
+  // (for the weight); both hold the same whole number.
   double sum = 0.0;
-  for (std::int32_t i = 0; i <= bound; ++i) {
-    const double weight = length - static_cast<double>(i);
+  double counter = 0.0;
+  for (std::int32_t i = 0; i <= bound; ++i, counter += 1.0) {
+    const double weight = length - counter;
     const double value = series.At(i);
     sum = weight * value + sum;
   }

@@ -24,8 +24,8 @@ class SYSFUNCS_API CSysFuncBase {
   // The data object the function object was made on.
   virtual CQvBaseData* GetData() const;
 
- private:
-  CQvBaseData* Data_;
+ protected:
+  CQvBaseData* const Data_;
 };
 
 class SYSFUNCS_API CSystemFuncs : public CSysFuncBase {

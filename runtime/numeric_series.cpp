@@ -15,8 +15,11 @@ CNumericSeries::CNumericSeries(const double& value, const std::string& name, CQv
 
   auto& index = Data->SeriesIndex;
   auto& buffers = Data->SeriesBuffers;
-  const auto found = index.lower_bound(name);
-  if (found != index.end() && found->first == name) {
+  const auto found = index.lower_bound(name);  // the one ordered lookup
+  // found's name is not less than name; it is name when it is no longer.
+  // Series names are short: comparing them in place beats a call to memcmp.
+  if (found != index.end() && found->first.size() == name.size() &&
+      std::equal(name.begin(), name.end(), found->first.begin())) {
     const std::int16_t stored = found->second;
     BufferIndex = stored;
     if (stored < 0) return;
@@ -27,10 +30,12 @@ CNumericSeries::CNumericSeries(const double& value, const std::string& name, CQv
     }
     std::vector<double>& values = buffers[static_cast<std::size_t>(stored)];
     if (keepLast && !values.empty()) Value = values.back();
-    if (values.size() < length) {
-      values.resize(length, Value);  // all or nothing
-    } else {
+    if (values.size() >= length) {
       values[length - 1] = Value;
+    } else if (values.size() + 1 == length) {
+      values.push_back(Value);  // the next bar: the common case
+    } else {
+      values.resize(length, Value);  // all or nothing
     }
     return;
   }

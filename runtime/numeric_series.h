@@ -49,19 +49,21 @@ class CNumericSeries {
   // recorded by the look-back rule. InvalidValue, with nothing recorded,
   // when the handle has no list, barsAgo or CurBar is negative, or the bar
   // lies past the end of the list (the handle is read after CurBar moved on).
+  // REQUIRES: the host has removed no list from the store since the handle
+  // was made (the constructor gives a handle only an index that names one).
   double At(std::int32_t barsAgo) const {
     if (Data == nullptr || BufferIndex < 0 || barsAgo < 0) return InvalidValue;
-    const auto index = static_cast<std::size_t>(BufferIndex);
+    // Everything below but the look-back record is loaded on every read, so
+    // that a loop of reads, as the weighted average makes, loads it once.
+    const std::vector<double>& values = Data->SeriesBuffers[static_cast<std::size_t>(BufferIndex)];
+    const double* first = values.data();
+    const std::size_t size = values.size();
     const std::int32_t bar = Data->CurBar;
-    if (index >= Data->SeriesBuffers.size() || bar < 0) return InvalidValue;
-    const std::vector<double>& values = Data->SeriesBuffers[index];
-    const std::int32_t position = bar - barsAgo;  // cannot overflow: both are 0 or more
-    if (position >= 0) {
-      return static_cast<std::size_t>(position) < values.size() ? values[static_cast<std::size_t>(position)]
-                                                                : InvalidValue;
-    }
+    const std::int32_t position = bar - barsAgo;  // cannot overflow: barsAgo is 0 or more
+    if (position >= 0) return static_cast<std::size_t>(position) < size ? first[position] : InvalidValue;
+    if (bar < 0) return InvalidValue;
     ApplyLookBack(*Data, -position);
-    return values.empty() ? InvalidValue : values.front();
+    return size == 0 ? InvalidValue : first[0];
   }
 
   // The value written for the bar the handle was made on.

@@ -10,6 +10,7 @@ CHostData::CHostData(std::vector<CBar> bars) : State_(std::make_unique<CHostStat
   source.Records.front().Interval = 86400;
   source.Records.front().Bars = std::move(bars);
   State_->Sources.push_back(std::move(source));
+  State_->SourceCount = State_->Sources.size();
   Data_.HostState = State_.get();
   Data_.DataSources = State_->Sources.data();
 }
@@ -27,6 +28,7 @@ std::int32_t CHostData::AddDataSource(std::vector<CBar> bars) {
   source.Records.emplace_back();
   source.Records.front().Bars = std::move(bars);
   State_->Sources.push_back(std::move(source));
+  State_->SourceCount = State_->Sources.size();
   Data_.DataSources = State_->Sources.data();
   return static_cast<std::int32_t>(State_->Sources.size() - 1);
 }

@@ -12,6 +12,7 @@
 
 struct CHostState {
   std::vector<CDataSource> Sources;  // DataSources points at Sources.data()
+  std::size_t SourceCount = 0;       // Sources.size(), kept for the per-bar calls
   std::vector<CHostPlot> Plots;
   // The line of the latest plot: a formula plots the same name bar after
   // bar, so PlotNumeric compares the name with this one before it searches.

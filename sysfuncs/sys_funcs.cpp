@@ -1,8 +1,13 @@
 // The stand-in host's function object: Close, PlotNumeric and BarCheckout
 // over the bars and plot lines of a CHostData, observed call by call.
+//
+// These calls run once per bar each, so they are written as a well-built
+// host would write them: a counter and one test on the common path, and the
+// plot line of the previous call remembered rather than searched for.
 
 #include "host/sys_funcs.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -27,16 +32,10 @@ const char* KindName(CHostCallKind kind) {
   return "a host call";
 }
 
-// Counts a call of kind on data and records it while recording is on.
-// Returns the record to complete, or null when nothing is recorded.
-// Throws std::runtime_error when the call was told to fail.
-CHostCall* Observe(const CQvBaseData* data, CHostCallKind kind) {
-  CHostState* state = data->HostState;
-  if (state == nullptr) return nullptr;
-  const auto k = static_cast<int>(kind);
-  const std::int64_t count = ++state->CallCounts[k];
+// The uncommon part of Observe: recording the call, or failing it.
+CHostCall* ObserveSlowly(CHostState& state, const CQvBaseData* data, CHostCallKind kind, std::int64_t count) {
   CHostCall* call = nullptr;
-  if (state->Recording) {
+  if (state.Recording) {
     CHostCall record;
     record.Kind = kind;
     record.Data = data;
@@ -44,32 +43,43 @@ CHostCall* Observe(const CQvBaseData* data, CHostCallKind kind) {
     record.DataIndex = data->DataIndex;
     record.MaxLookBack = data->MaxLookBack;
     record.LookBackExceeded = data->LookBackExceeded;
-    state->Calls.push_back(std::move(record));
-    call = &state->Calls.back();
+    state.Calls.push_back(std::move(record));
+    call = &state.Calls.back();
   }
-  if (count == state->FailAt[k] && kind != CHostCallKind::Destruct) {
-    state->FailAt[k] = 0;
+  const auto k = static_cast<int>(kind);
+  if (count == state.FailAt[k] && kind != CHostCallKind::Destruct) {
+    state.FailAt[k] = 0;
     throw std::runtime_error(std::string("stand-in host: injected failure in ") + KindName(kind));
   }
   return call;
 }
 
-std::size_t SourceCount(const CQvBaseData& data) {
-  if (data.DataSources == nullptr) return 0;
-  return data.HostState != nullptr ? data.HostState->Sources.size() : 1;
+// Counts a call of kind on data and records it while recording is on.
+// Returns the record to complete, or null when nothing is recorded.
+// Throws std::runtime_error when the call was told to fail.
+inline CHostCall* Observe(const CQvBaseData* data, CHostCallKind kind) {
+  CHostState* state = data->HostState;
+  if (state == nullptr) return nullptr;
+  const auto k = static_cast<int>(kind);
+  const std::int64_t count = ++state->CallCounts[k];
+  // FailAt is 0 when no failure is set, and a count is never 0.
+  if (!state->Recording && count != state->FailAt[k]) return nullptr;
+  return ObserveSlowly(*state, data, kind, count);
 }
 
 // The bars of record 0 of source, or null.
-const std::vector<CBar>* SourceBars(const CQvBaseData& data, std::int32_t source) {
-  if (source < 0 || static_cast<std::size_t>(source) >= SourceCount(data)) return nullptr;
-  const CDataSource& entry = data.DataSources[source];
-  if (entry.Records.empty()) return nullptr;
-  return &entry.Records.front().Bars;
+inline const std::vector<CBar>* SourceBars(const CQvBaseData& data, std::int32_t source) {
+  if (data.DataSources == nullptr || source < 0) return nullptr;
+  const std::size_t sources = data.HostState != nullptr ? data.HostState->SourceCount : 1;
+  if (static_cast<std::size_t>(source) >= sources) return nullptr;
+  const std::vector<CSourceRecord>& records = data.DataSources[source].Records;
+  return records.empty() ? nullptr : &records.front().Bars;
 }
 
 CHostPlot& PlotLine(CHostState& state, const std::string& name) {
-  if (state.LastPlot < state.Plots.size() && state.Plots[state.LastPlot].Name == name) {
-    return state.Plots[state.LastPlot];
+  if (state.LastPlot < state.Plots.size()) {
+    CHostPlot& last = state.Plots[state.LastPlot];
+    if (last.Name == name) return last;
   }
   for (std::size_t i = 0; i < state.Plots.size(); ++i) {
     if (state.Plots[i].Name == name) {
@@ -97,19 +107,18 @@ CSystemFuncs::CSystemFuncs(CQvBaseData* data) : CSysFuncBase(data) {
 }
 
 CSystemFuncs::~CSystemFuncs() {
-  const CQvBaseData* data = CSysFuncBase::GetData();
-  if (data == nullptr) return;
+  if (Data_ == nullptr) return;
   try {
-    Observe(data, CHostCallKind::Destruct);
+    Observe(Data_, CHostCallKind::Destruct);
   } catch (...) {
     // Only recording can fail here (out of memory); a destructor must not throw.
   }
 }
 
-void CSystemFuncs::BarCheckout() { Observe(CSysFuncBase::GetData(), CHostCallKind::BarCheckout); }
+void CSystemFuncs::BarCheckout() { Observe(Data_, CHostCallKind::BarCheckout); }
 
 double CSystemFuncs::Close() {
-  const CQvBaseData& data = *CSysFuncBase::GetData();
+  const CQvBaseData& data = *Data_;
   Observe(&data, CHostCallKind::Close);
   const std::vector<CBar>* bars = SourceBars(data, data.DataIndex);
   if (bars == nullptr || data.CurBar < 0 || static_cast<std::size_t>(data.CurBar) >= bars->size()) {
@@ -119,7 +128,7 @@ double CSystemFuncs::Close() {
 }
 
 double CSystemFuncs::PlotNumeric(const std::string& name, double value, double second, long a, long b) {
-  const CQvBaseData& data = *CSysFuncBase::GetData();
+  const CQvBaseData& data = *Data_;
   if (CHostCall* call = Observe(&data, CHostCallKind::PlotNumeric)) {
     call->PlotName = name;
     call->Value = value;
@@ -136,11 +145,11 @@ double CSystemFuncs::PlotNumeric(const std::string& name, double value, double s
   const std::int32_t bar = data.CurBar;
   if (bars == nullptr || bar < 0 || static_cast<std::size_t>(bar) >= bars->size()) return value;
   const auto at = static_cast<std::size_t>(bar);
-  // Both lists are checked: when memory runs out between the two resizes,
-  // the next plot must not write past the shorter one.
-  if (line.Values.size() <= at || line.Plotted.size() <= at) {
-    line.Values.resize(bars->size());
+  // The flags grow first: when memory runs out between the two resizes, the
+  // values stay the shorter list, and the next plot grows both again.
+  if (line.Values.size() <= at) {
     line.Plotted.resize(bars->size());
+    line.Values.resize(bars->size());
   }
   line.Values[at] = value;
   line.Plotted[at] = 1;

@@ -159,17 +159,13 @@ TEST_F(NumericSeriesTest, ReadPastTheEndOfTheListIsInvalid) {
   EXPECT_EQ(series.At(1), 4.0);
 }
 
-TEST_F(NumericSeriesTest, ListTheHostDroppedOrEmptiedReadsInvalid) {
+TEST_F(NumericSeriesTest, ListTheHostEmptiedReadsInvalid) {
   const CNumericSeries series = Make(4.0, 2);
   Data().SeriesBuffers[0].clear();
   EXPECT_EQ(series.At(0), InvalidValue);
   EXPECT_EQ(series.At(3), InvalidValue);  // before bar 0: still recorded as asked for
   EXPECT_EQ(Data().MaxLookBack, 1);
-
-  Data().SeriesBuffers.clear();
-  EXPECT_EQ(series.At(0), InvalidValue);
-  EXPECT_EQ(series.At(9), InvalidValue);
-  EXPECT_EQ(Data().MaxLookBack, 1);
+  EXPECT_EQ(Data().LookBackExceeded, 1);
 }
 
 struct NoListCase {

@@ -1,0 +1,35 @@
+// One run of Execute, or of the floor, over a history, for counting
+// instructions with callgrind (see instructions.sh):
+//   wma_instruction_count execute|floor LENGTH BARS
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "benchmarks/floor.h"
+#include "benchmarks/workload.h"
+#include "loader/plugin_loader.h"
+#include "sysfuncs/host_data.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s execute|floor LENGTH BARS\n", argv[0]);
+    return 2;
+  }
+  const std::string what = argv[1];
+  const double length = std::strtod(argv[2], nullptr);
+  const auto bars = static_cast<std::size_t>(std::strtoull(argv[3], nullptr, 10));
+  const std::vector<double> closes = BenchmarkCloses(bars);
+  if (what == "floor") {
+    std::vector<double> out(bars);
+    FloorWeightedAverages(closes.data(), static_cast<std::int32_t>(bars), length, out.data());
+    std::printf("%.17g\n", out.back());
+    return 0;
+  }
+  const CPlugin plugin(ExecutableDirectory() + PluginFileName());
+  CHostData host(BarsFromCloses(closes));
+  host.SetInput(length);
+  plugin.Execute()(host.Data());
+  std::printf("%.17g\n", host.FindPlot("WMA")->Values.back());
+  return 0;
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Instructions inside Execute per bar, against the floor's, counted by
+# callgrind: repeatable whatever else the machine is doing.
+# Usage: benchmarks/instructions.sh [BIN_DIR [BARS]]   (defaults: build/default/bin, 100000)
+# With --check, exits non-zero when a ratio misses its target
+# (4.0 at Length 9, 1.6 at Length 50).
+set -euo pipefail
+check=0
+if [ "${1:-}" = "--check" ]; then check=1; shift; fi
+bin=${1:-build/default/bin}
+bars=${2:-100000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# count FUNCTION WHAT LENGTH: instructions collected while FUNCTION runs.
+count() {
+  valgrind --tool=callgrind --callgrind-out-file="$work/$2-$3.out" --toggle-collect="$1" \
+    "$bin/wma_instruction_count" "$2" "$3" "$bars" >/dev/null 2>"$work/log"
+  grep -o 'Collected : [0-9]*' "$work/log" | grep -o '[0-9]*$'
+}
+
+status=0
+printf '%-8s %14s %16s %8s %8s\n' Length "floor/bar" "Execute/bar" ratio target
+for length in 9 50; do
+  floor=$(count 'FloorWeightedAverages*' floor "$length")
+  execute=$(count Execute execute "$length")
+  target=$([ "$length" = 9 ] && echo 4.0 || echo 1.6)
+  ratio=$(awk -v e="$execute" -v f="$floor" 'BEGIN { printf "%.2f", e / f }')
+  awk -v l="$length" -v e="$execute" -v f="$floor" -v b="$bars" -v r="$ratio" -v t="$target" \
+    'BEGIN { printf "%-8s %14.1f %16.1f %8s %8s\n", l, f / b, e / b, r, t }'
+  awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r > t) }' && status=1
+done
+
+echo
+echo "Where Execute's instructions go, per bar (Length 9, self cost):"
+callgrind_annotate --inclusive=no "$work/execute-9.out" 2>/dev/null |
+  awk -v b="$bars" '/^ *[0-9,]+ .*[:(]/ { n = $1; gsub(",", "", n); if (n / b >= 0.5) {
+      $1 = ""; sub(/ \([^)]*\)$/, ""); printf "%8.1f %s\n", n / b, $0 } }' | head -25
+
+if [ "$check" = 1 ] && [ "$status" != 0 ]; then
+  echo "a ratio misses its target"
+  exit 1
+fi

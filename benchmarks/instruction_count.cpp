@@ -1,6 +1,8 @@
-// One run of Execute, or of the floor, over a history, for counting
-// instructions with callgrind (see instructions.sh):
-//   wma_instruction_count execute|floor LENGTH BARS
+// One run of Execute, or of the floor, over a history, or live calls on a
+// history, for counting instructions with callgrind (see instructions.sh):
+//   wma_instruction_count execute|floor|live LENGTH BARS
+// live: a history of BARS bars, then 1,000 calls of LiveCalls, each adding
+// one bar and calling Execute.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,14 @@
 #include "benchmarks/workload.h"
 #include "loader/plugin_loader.h"
 #include "sysfuncs/host_data.h"
+
+// Kept out of line so that callgrind can collect exactly these calls.
+__attribute__((noinline)) void LiveCalls(ExecuteFunction execute, CHostData& host, const std::vector<CBar>& bars) {
+  for (const CBar& bar : bars) {
+    host.AppendBar(bar);
+    execute(host.Data());
+  }
+}
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -30,6 +40,10 @@ int main(int argc, char** argv) {
   CHostData host(BarsFromCloses(closes));
   host.SetInput(length);
   plugin.Execute()(host.Data());
+  if (what == "live") {
+    const std::vector<CBar> more = BarsFromCloses(BenchmarkCloses(1000));
+    LiveCalls(plugin.Execute(), host, more);
+  }
   std::printf("%.17g\n", host.FindPlot("WMA")->Values.back());
   return 0;
 }

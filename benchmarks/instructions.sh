@@ -31,6 +31,14 @@ for length in 9 50; do
   awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r > t) }' && status=1
 done
 
+# Live calls: flat in the history's length.
+live_small=$(count 'LiveCalls*' live 9 2000)
+live_large=$(count 'LiveCalls*' live 9 100000)
+awk -v s="$live_small" -v l="$live_large" 'BEGIN {
+  printf "\nLive call (one bar added, Execute), Length 9: %.0f instructions on 2,000 bars, %.0f on 100,000 (%+.1f%%)\n",
+    s / 1000, l / 1000, (l - s) * 100 / s }'
+awk -v s="$live_small" -v l="$live_large" 'BEGIN { exit !((l - s) / s > 0.10 || (s - l) / s > 0.10) }' && status=1
+
 echo
 echo "Where Execute's instructions go, per bar (Length 9, self cost):"
 callgrind_annotate --inclusive=no "$work/execute-9.out" 2>/dev/null |

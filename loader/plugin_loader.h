@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "host/qv_base_data.h"
 
@@ -25,7 +26,11 @@ class CPlugin {
   // Throws CPluginLoadError when the file cannot be loaded or lacks Execute.
   explicit CPlugin(const std::string& path);
   ~CPlugin();
-  CPlugin(CPlugin&& other) noexcept;
+  CPlugin(CPlugin&& other) noexcept
+      : Path_(std::move(other.Path_)), Handle_(other.Handle_), Execute_(other.Execute_) {
+    other.Handle_ = nullptr;
+    other.Execute_ = nullptr;
+  }
   CPlugin& operator=(CPlugin&&) = delete;
   CPlugin(const CPlugin&) = delete;
   CPlugin& operator=(const CPlugin&) = delete;

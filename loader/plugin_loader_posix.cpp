@@ -25,12 +25,6 @@ CPlugin::~CPlugin() {
   if (Handle_ != nullptr) dlclose(Handle_);
 }
 
-CPlugin::CPlugin(CPlugin&& other) noexcept
-    : Path_(std::move(other.Path_)), Handle_(other.Handle_), Execute_(other.Execute_) {
-  other.Handle_ = nullptr;
-  other.Execute_ = nullptr;
-}
-
 const char* PluginFileName() { return "WMA.so"; }
 
 std::string ExecutableDirectory() {

@@ -8,16 +8,19 @@
 
 namespace {
 
-// The prefix, then a generated name's own part. Built in place when the
-// prefix is empty, as Execute passes it: the name then fits the string's own
-// buffer, and nothing is copied twice.
-template <std::size_t Size>
-std::string GeneratedName(const std::string& prefix, const char (&own)[Size]) {
-  if (prefix.empty()) return std::string(own, Size - 1);
+std::string PrefixedName(const std::string& prefix, const char* own, std::size_t size) {
   std::string name;
-  name.reserve(prefix.size() + Size - 1);
-  name.append(prefix).append(own, Size - 1);
+  name.reserve(prefix.size() + size);
+  name.append(prefix).append(own, size);
   return name;
+}
+
+// The prefix, then a generated name's own part. With the empty prefix that
+// Execute passes, the name is built in place, in the string's own buffer.
+template <std::size_t Size>
+inline std::string GeneratedName(const std::string& prefix, const char (&own)[Size]) {
+  if (prefix.empty()) return std::string(own, Size - 1);
+  return PrefixedName(prefix, own, Size - 1);
 }
 
 }  // namespace

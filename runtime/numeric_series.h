@@ -60,7 +60,9 @@ class CNumericSeries {
     const std::size_t size = values.size();
     const std::int32_t bar = Data->CurBar;
     const std::int32_t position = bar - barsAgo;  // cannot overflow: barsAgo is 0 or more
-    if (position >= 0) return static_cast<std::size_t>(position) < size ? first[position] : InvalidValue;
+    if (__builtin_expect(position >= 0, 1)) {
+      return static_cast<std::size_t>(position) < size ? first[position] : InvalidValue;
+    }
     if (bar < 0) return InvalidValue;
     ApplyLookBack(*Data, -position);
     return size == 0 ? InvalidValue : first[0];

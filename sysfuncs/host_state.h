@@ -17,6 +17,7 @@ struct CHostState {
   // The line of the latest plot: a formula plots the same name bar after
   // bar, so PlotNumeric compares the name with this one before it searches.
   std::size_t LastPlot = 0;
+  std::uint64_t LastPlotKey = 0;  // ShortNameKey of that line's name; 0 for none
   bool Recording = false;
   std::vector<CHostCall> Calls;
   std::int64_t CallCounts[HostCallKindCount] = {};

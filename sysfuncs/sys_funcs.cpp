@@ -76,22 +76,29 @@ inline const std::vector<CBar>* SourceBars(const CQvBaseData& data, std::int32_t
   return records.empty() ? nullptr : &records.front().Bars;
 }
 
+// A name of 1 to 7 bytes packed with its length into one word, which equals
+// another name's key exactly when the names are equal; 0 for other names.
+inline std::uint64_t ShortNameKey(const std::string& name) {
+  const std::size_t size = name.size();
+  if (size == 0 || size > 7) return 0;
+  std::uint64_t key = size;
+  for (std::size_t i = 0; i < size; ++i) key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i + 1));
+  return key;
+}
+
 CHostPlot& PlotLine(CHostState& state, const std::string& name) {
-  if (state.LastPlot < state.Plots.size()) {
-    CHostPlot& last = state.Plots[state.LastPlot];
-    if (last.Name == name) return last;
+  const std::uint64_t key = ShortNameKey(name);
+  if (key != 0 && key == state.LastPlotKey) return state.Plots[state.LastPlot];
+  std::size_t found = 0;
+  while (found < state.Plots.size() && state.Plots[found].Name != name) ++found;
+  if (found == state.Plots.size()) {
+    CHostPlot line;
+    line.Name = name;
+    state.Plots.push_back(std::move(line));
   }
-  for (std::size_t i = 0; i < state.Plots.size(); ++i) {
-    if (state.Plots[i].Name == name) {
-      state.LastPlot = i;
-      return state.Plots[i];
-    }
-  }
-  CHostPlot line;
-  line.Name = name;
-  state.Plots.push_back(std::move(line));
-  state.LastPlot = state.Plots.size() - 1;
-  return state.Plots.back();
+  state.LastPlot = found;
+  state.LastPlotKey = key;
+  return state.Plots[found];
 }
 
 }  // namespace

@@ -123,6 +123,31 @@ TEST_F(BarOffsetCallsTest, PlotNumericAtPassesEverythingThrough) {
   EXPECT_EQ(line->Values[5], 4.25);
 }
 
+TEST_F(BarOffsetCallsTest, PlotsUnderSeveralNamesKeepTheirLines) {
+  // Alternating names, short and long, and names that share a beginning.
+  const std::string names[] = {"A", "B", "A", "a long plot name", "A", "AB", "B"};
+  for (std::int32_t bar = 0; bar < 7; ++bar) {
+    Data().CurBar = bar;
+    PlotNumericAt(&funcs_, 0, 0, names[bar], 10.0 + bar, 0.0, -1, 0);
+  }
+  ASSERT_EQ(host_.Plots().size(), 4u);
+  EXPECT_EQ(host_.Plots()[0].Name, "A");
+  EXPECT_EQ(host_.Plots()[1].Name, "B");
+  EXPECT_EQ(host_.Plots()[2].Name, "a long plot name");
+  EXPECT_EQ(host_.Plots()[3].Name, "AB");
+  for (std::int32_t bar = 0; bar < 7; ++bar) {
+    const CHostPlot* line = host_.FindPlot(names[bar]);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->Has(bar));
+    EXPECT_EQ(line->Values[static_cast<std::size_t>(bar)], 10.0 + bar);
+    for (const CHostPlot& other : host_.Plots()) {
+      if (&other != line) {
+        EXPECT_FALSE(other.Has(bar)) << other.Name << " on bar " << bar;
+      }
+    }
+  }
+}
+
 TEST_F(BarOffsetCallsTest, PlotNumericAtRecordsLookBackToo) {
   PlotNumericAt(&funcs_, 0, 9, "Line", 1.0, 0.0, -1, 0);
   EXPECT_EQ(LastCall().CurBar, 0);

@@ -1,8 +1,9 @@
 // One run of Execute, or of the floor, over a history, or live calls on a
 // history, for counting instructions with callgrind (see instructions.sh):
-//   wma_instruction_count execute|floor|live LENGTH BARS
-// live: a history of BARS bars, then 1,000 calls of LiveCalls, each adding
-// one bar and calling Execute.
+//   wma_instruction_count execute|floor|live|live-base LENGTH BARS
+// live-base: one call over a history of BARS bars, then one live call
+// (adding a bar and calling Execute), which grows the lists past their
+// reserved room once; live: the same, then 1,000 more live calls.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,8 +14,7 @@
 #include "loader/plugin_loader.h"
 #include "sysfuncs/host_data.h"
 
-// Kept out of line so that callgrind can collect exactly these calls.
-__attribute__((noinline)) void LiveCalls(ExecuteFunction execute, CHostData& host, const std::vector<CBar>& bars) {
+void LiveCalls(ExecuteFunction execute, CHostData& host, const std::vector<CBar>& bars) {
   for (const CBar& bar : bars) {
     host.AppendBar(bar);
     execute(host.Data());
@@ -23,7 +23,7 @@ __attribute__((noinline)) void LiveCalls(ExecuteFunction execute, CHostData& hos
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s execute|floor LENGTH BARS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s execute|floor|live|live-base LENGTH BARS\n", argv[0]);
     return 2;
   }
   const std::string what = argv[1];
@@ -40,9 +40,10 @@ int main(int argc, char** argv) {
   CHostData host(BarsFromCloses(closes));
   host.SetInput(length);
   plugin.Execute()(host.Data());
-  if (what == "live") {
-    const std::vector<CBar> more = BarsFromCloses(BenchmarkCloses(1000));
-    LiveCalls(plugin.Execute(), host, more);
+  if (what == "live" || what == "live-base") {
+    const std::vector<CBar> more = BarsFromCloses(BenchmarkCloses(1001));
+    LiveCalls(plugin.Execute(), host, {more.front()});
+    if (what == "live") LiveCalls(plugin.Execute(), host, std::vector<CBar>(more.begin() + 1, more.end()));
   }
   std::printf("%.17g\n", host.FindPlot("WMA")->Values.back());
   return 0;

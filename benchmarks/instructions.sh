@@ -12,11 +12,22 @@ bars=${2:-100000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# count FUNCTION WHAT LENGTH: instructions collected while FUNCTION runs.
+# count FUNCTION WHAT LENGTH [BARS]: instructions collected while FUNCTION runs.
 count() {
   valgrind --tool=callgrind --callgrind-out-file="$work/$2-$3.out" --toggle-collect="$1" \
-    "$bin/wma_instruction_count" "$2" "$3" "$bars" >/dev/null 2>"$work/log"
+    "$bin/wma_instruction_count" "$2" "$3" "${4:-$bars}" >/dev/null 2>"$work/log"
   grep -o 'Collected : [0-9]*' "$work/log" | grep -o '[0-9]*$'
+}
+
+# live_call HISTORY: instructions inside Execute per live call (one bar added,
+# Execute called) on a history of HISTORY bars, in the steady state: 1,000
+# live calls after the first, which grows the lists past the room reserved
+# for the history once (amortised over as many calls as the history has bars).
+live_call() {
+  local all base
+  all=$(count Execute live 9 "$1")
+  base=$(count Execute live-base 9 "$1")
+  echo $(((all - base) / 1000))
 }
 
 status=0
@@ -32,11 +43,11 @@ for length in 9 50; do
 done
 
 # Live calls: flat in the history's length.
-live_small=$(count 'LiveCalls*' live 9 2000)
-live_large=$(count 'LiveCalls*' live 9 100000)
+live_small=$(live_call 2000)
+live_large=$(live_call 100000)
 awk -v s="$live_small" -v l="$live_large" 'BEGIN {
-  printf "\nLive call (one bar added, Execute), Length 9: %.0f instructions on 2,000 bars, %.0f on 100,000 (%+.1f%%)\n",
-    s / 1000, l / 1000, (l - s) * 100 / s }'
+  printf "\nLive call (one bar added, then Execute), Length 9, inside Execute: %d instructions on 2,000 bars, %d on 100,000 (%+.1f%%)\n",
+    s, l, (l - s) * 100 / s }'
 awk -v s="$live_small" -v l="$live_large" 'BEGIN { exit !((l - s) / s > 0.10 || (s - l) / s > 0.10) }' && status=1
 
 echo

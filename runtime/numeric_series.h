@@ -59,12 +59,13 @@ class CNumericSeries {
     const double* first = values.data();
     const std::size_t size = values.size();
     const std::int32_t bar = Data->CurBar;
-    const std::int32_t position = bar - barsAgo;  // cannot overflow: barsAgo is 0 or more
+    // In the width of an index, so that one register serves the test and the read.
+    const std::ptrdiff_t position = std::ptrdiff_t{bar} - barsAgo;
     if (__builtin_expect(position >= 0, 1)) {
       return static_cast<std::size_t>(position) < size ? first[position] : InvalidValue;
     }
     if (bar < 0) return InvalidValue;
-    ApplyLookBack(*Data, -position);
+    ApplyLookBack(*Data, static_cast<std::int32_t>(-position));  // at most the largest int32: bar >= 0
     return size == 0 ? InvalidValue : first[0];
   }
 

@@ -52,9 +52,11 @@ awk -v s="$live_small" -v l="$live_large" 'BEGIN { exit !((l - s) / s > 0.10 || 
 
 echo
 echo "Where Execute's instructions go, per bar (Length 9, self cost):"
+# awk stops printing itself after 25 rows: a head in the pipe would end it
+# with SIGPIPE, which pipefail turns into a failure.
 callgrind_annotate --inclusive=no "$work/execute-9.out" 2>/dev/null |
-  awk -v b="$bars" '/^ *[0-9,]+ .*[:(]/ { n = $1; gsub(",", "", n); if (n / b >= 0.5) {
-      $1 = ""; sub(/ \([^)]*\)$/, ""); printf "%8.1f %s\n", n / b, $0 } }' | head -25
+  awk -v b="$bars" '/^ *[0-9,]+ .*[:(]/ && shown < 25 { n = $1; gsub(",", "", n); if (n / b >= 0.5) {
+      $1 = ""; sub(/ \([^)]*\)$/, ""); printf "%8.1f %s\n", n / b, $0; shown++ } }'
 
 if [ "$check" = 1 ] && [ "$status" != 0 ]; then
   echo "a ratio misses its target"

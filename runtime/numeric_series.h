@@ -21,6 +21,7 @@
 #include <string>
 
 #include "host/qv_base_data.h"
+#include "runtime/branch_hint.h"
 #include "runtime/invalid_value.h"
 #include "runtime/look_back.h"
 
@@ -61,7 +62,7 @@ class CNumericSeries {
     const std::int32_t bar = Data->CurBar;
     // In the width of an index, so that one register serves the test and the read.
     const std::ptrdiff_t position = std::ptrdiff_t{bar} - barsAgo;
-    if (__builtin_expect(position >= 0, 1)) {
+    if (WMA_LIKELY(position >= 0)) {
       return static_cast<std::size_t>(position) < size ? first[position] : InvalidValue;
     }
     if (bar < 0) return InvalidValue;

@@ -1,36 +1,11 @@
 #include "runtime/numeric_series.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "runtime/bar_count.h"
-
-namespace {
-
-// Whether a and b hold the same bytes. Series names are a few bytes long:
-// comparing them eight at a time, in place, beats a call to memcmp.
-bool SameBytes(const std::string& a, const std::string& b) {
-  const std::size_t size = a.size();
-  if (size != b.size()) return false;
-  const char* p = a.data();
-  const char* q = b.data();
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t x;
-    std::uint64_t y;
-    std::memcpy(&x, p + i, 8);
-    std::memcpy(&y, q + i, 8);
-    if (x != y) return false;
-  }
-  for (; i < size; ++i) {
-    if (p[i] != q[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "runtime/same_bytes.h"
 
 CNumericSeries::CNumericSeries(const double& value, const std::string& name, CQvBaseData* data, bool keepLast)
     : Value(value), BufferIndex(-1), Data(data) {
@@ -43,7 +18,7 @@ CNumericSeries::CNumericSeries(const double& value, const std::string& name, CQv
   auto& buffers = Data->SeriesBuffers;
   const auto found = index.lower_bound(name);  // the one ordered lookup
   // found's name is not less than name; it is name when it is no longer.
-  if (found != index.end() && SameBytes(found->first, name)) {
+  if (found != index.end() && found->first.size() == name.size() && SameBytes(found->first, name)) {
     const std::int16_t stored = found->second;
     BufferIndex = stored;
     if (stored < 0) return;

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "host/qv_base_data.h"
-#include "runtime/branch_hint.h"
+#include "runtime/compiler_hints.h"
 #include "runtime/invalid_value.h"
 #include "runtime/look_back.h"
 
@@ -60,12 +60,11 @@ class CNumericSeries {
     const double* first = values.data();
     const std::size_t size = values.size();
     const std::int32_t bar = Data->CurBar;
-    // In the width of an index, so that one register serves the test and the read.
+    // In the width of an index, so that one register serves the test and the
+    // read; a negative position, as an unsigned number, is past every list.
     const std::ptrdiff_t position = std::ptrdiff_t{bar} - barsAgo;
-    if (WMA_LIKELY(position >= 0)) {
-      return static_cast<std::size_t>(position) < size ? first[position] : InvalidValue;
-    }
-    if (bar < 0) return InvalidValue;
+    if (WMA_LIKELY(static_cast<std::size_t>(position) < size)) return first[position];
+    if (position >= 0 || bar < 0) return InvalidValue;
     ApplyLookBack(*Data, static_cast<std::int32_t>(-position));  // at most the largest int32: bar >= 0
     return size == 0 ? InvalidValue : first[0];
   }

@@ -9,6 +9,7 @@
 #define WMA_SYSFUNCS_HOST_DATA_H_
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,12 @@ struct CHostCall {
 };
 
 // One plotted line: a value per bar of data source 0, with a flag telling
-// whether anything was plotted on that bar.
+// whether anything was plotted on that bar. A line holds the bars that
+// source 0 had when it last grew: Values at least as many as Plotted.
 struct CHostPlot {
+  // What Values holds on a bar with nothing plotted.
+  static constexpr double NotPlotted = std::numeric_limits<double>::quiet_NaN();
+
   std::string Name;
   std::vector<double> Values;
   std::vector<unsigned char> Plotted;

@@ -14,10 +14,10 @@ struct CHostState {
   std::vector<CDataSource> Sources;  // DataSources points at Sources.data()
   std::size_t SourceCount = 0;       // Sources.size(), kept for the per-bar calls
   std::vector<CHostPlot> Plots;
-  // The line of the latest plot: a formula plots the same name bar after
-  // bar, so PlotNumeric compares the name with this one before it searches.
-  std::size_t LastPlot = 0;
-  std::uint64_t LastPlotKey = 0;  // ShortNameKey of that line's name; 0 for none
+  // The line of the latest plot, or null: a formula plots the same name bar
+  // after bar, so PlotNumeric compares the name with this one before it
+  // searches. Set whenever Plots changes.
+  CHostPlot* LastLine = nullptr;
   bool Recording = false;
   std::vector<CHostCall> Calls;
   std::int64_t CallCounts[HostCallKindCount] = {};

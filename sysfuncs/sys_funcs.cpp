@@ -2,16 +2,19 @@
 // over the bars and plot lines of a CHostData, observed call by call.
 //
 // These calls run once per bar each, so they are written as a well-built
-// host would write them: a counter and one test on the common path, and the
-// plot line of the previous call remembered rather than searched for.
+// host would write them: a counter and one test on the common path, the
+// plot line of the previous call remembered rather than searched for, lines
+// that grow by a value per bar into room reserved for the bars, and every
+// rare path out of line, so that the common one saves no registers for it.
 
 #include "host/sys_funcs.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "runtime/compiler_hints.h"
 #include "runtime/invalid_value.h"
+#include "runtime/same_bytes.h"
 #include "sysfuncs/host_state.h"
 
 namespace {
@@ -32,63 +35,77 @@ const char* KindName(CHostCallKind kind) {
   return "a host call";
 }
 
-// The uncommon part of Observe: recording the call, or failing it.
-CHostCall* ObserveSlowly(CHostState& state, const CQvBaseData* data, CHostCallKind kind, std::int64_t count) {
+// Counts a call of kind on data. Returns true when that is all the call
+// needs observed; false when it must also be recorded or failed, which
+// Notice then does.
+inline bool CountQuietly(const CQvBaseData& data, CHostCallKind kind) {
+  CHostState* state = data.HostState;
+  if (state == nullptr) return true;
+  const auto k = static_cast<int>(kind);
+  const std::int64_t count = ++state->CallCounts[k];
+  // FailAt is 0 when no failure is set, and a count is never 0.
+  return WMA_LIKELY(!state->Recording && count != state->FailAt[k]);
+}
+
+// The rest of observing a call that CountQuietly counted: records it while
+// recording is on and returns the record to complete (null when nothing is
+// recorded); throws std::runtime_error when the call was told to fail.
+WMA_NOINLINE CHostCall* Notice(const CQvBaseData& data, CHostCallKind kind) {
+  CHostState& state = *data.HostState;
   CHostCall* call = nullptr;
   if (state.Recording) {
     CHostCall record;
     record.Kind = kind;
-    record.Data = data;
-    record.CurBar = data->CurBar;
-    record.DataIndex = data->DataIndex;
-    record.MaxLookBack = data->MaxLookBack;
-    record.LookBackExceeded = data->LookBackExceeded;
+    record.Data = &data;
+    record.CurBar = data.CurBar;
+    record.DataIndex = data.DataIndex;
+    record.MaxLookBack = data.MaxLookBack;
+    record.LookBackExceeded = data.LookBackExceeded;
     state.Calls.push_back(std::move(record));
     call = &state.Calls.back();
   }
   const auto k = static_cast<int>(kind);
-  if (count == state.FailAt[k] && kind != CHostCallKind::Destruct) {
+  if (state.CallCounts[k] == state.FailAt[k] && kind != CHostCallKind::Destruct) {
     state.FailAt[k] = 0;
     throw std::runtime_error(std::string("stand-in host: injected failure in ") + KindName(kind));
   }
   return call;
 }
 
-// Counts a call of kind on data and records it while recording is on.
-// Returns the record to complete, or null when nothing is recorded.
-// Throws std::runtime_error when the call was told to fail.
-inline CHostCall* Observe(const CQvBaseData* data, CHostCallKind kind) {
-  CHostState* state = data->HostState;
-  if (state == nullptr) return nullptr;
-  const auto k = static_cast<int>(kind);
-  const std::int64_t count = ++state->CallCounts[k];
-  // FailAt is 0 when no failure is set, and a count is never 0.
-  if (!state->Recording && count != state->FailAt[k]) return nullptr;
-  return ObserveSlowly(*state, data, kind, count);
+inline void Observe(const CQvBaseData& data, CHostCallKind kind) {
+  if (!CountQuietly(data, kind)) Notice(data, kind);
 }
 
 // The bars of record 0 of source, or null.
 inline const std::vector<CBar>* SourceBars(const CQvBaseData& data, std::int32_t source) {
-  if (data.DataSources == nullptr || source < 0) return nullptr;
+  if (data.DataSources == nullptr) return nullptr;
   const std::size_t sources = data.HostState != nullptr ? data.HostState->SourceCount : 1;
-  if (static_cast<std::size_t>(source) >= sources) return nullptr;
+  // A negative source, as an unsigned number, is past every count.
+  if (static_cast<std::size_t>(std::int64_t{source}) >= sources) return nullptr;
   const std::vector<CSourceRecord>& records = data.DataSources[source].Records;
   return records.empty() ? nullptr : &records.front().Bars;
 }
 
-// A name of 1 to 7 bytes packed with its length into one word, which equals
-// another name's key exactly when the names are equal; 0 for other names.
-inline std::uint64_t ShortNameKey(const std::string& name) {
-  const std::size_t size = name.size();
-  if (size == 0 || size > 7) return 0;
-  std::uint64_t key = size;
-  for (std::size_t i = 0; i < size; ++i) key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i + 1));
-  return key;
+// Whether bar is a position in bars.
+inline bool HasBar(const std::vector<CBar>& bars, std::int32_t bar) {
+  return static_cast<std::size_t>(std::int64_t{bar}) < bars.size();
 }
 
-CHostPlot& PlotLine(CHostState& state, const std::string& name) {
-  const std::uint64_t key = ShortNameKey(name);
-  if (key != 0 && key == state.LastPlotKey) return state.Plots[state.LastPlot];
+inline double CloseOf(const CQvBaseData& data) {
+  const std::vector<CBar>* bars = SourceBars(data, data.DataIndex);
+  if (bars == nullptr || !HasBar(*bars, data.CurBar)) return InvalidValue;
+  return (*bars)[static_cast<std::size_t>(data.CurBar)].Close;
+}
+
+WMA_NOINLINE double CloseNoticed(const CQvBaseData& data) {
+  Notice(data, CHostCallKind::Close);
+  return CloseOf(data);
+}
+
+// Plots value under name at the current bar, the general way: finds or
+// adds the line, which becomes the remembered one, drops a plot on a bar
+// that data source 0 does not have, and grows the line to the bars.
+WMA_NOINLINE double PlotGenerally(CHostState& state, const CQvBaseData& data, const std::string& name, double value) {
   std::size_t found = 0;
   while (found < state.Plots.size() && state.Plots[found].Name != name) ++found;
   if (found == state.Plots.size()) {
@@ -96,9 +113,50 @@ CHostPlot& PlotLine(CHostState& state, const std::string& name) {
     line.Name = name;
     state.Plots.push_back(std::move(line));
   }
-  state.LastPlot = found;
-  state.LastPlotKey = key;
-  return state.Plots[found];
+  CHostPlot& line = state.Plots[found];
+  state.LastLine = &line;
+  const std::vector<CBar>* bars = SourceBars(data, 0);
+  const std::int32_t bar = data.CurBar;
+  if (bars == nullptr || !HasBar(*bars, bar)) return value;
+  const auto at = static_cast<std::size_t>(bar);
+  if (line.Plotted.size() <= at) {
+    // The values first: when memory runs out in between, the flags stay the
+    // shorter list, and the next plot grows both again.
+    line.Values.resize(bars->size(), CHostPlot::NotPlotted);
+    line.Plotted.resize(bars->size());
+  }
+  line.Values[at] = value;
+  line.Plotted[at] = 1;
+  return value;
+}
+
+// PlotGenerally's common case made short: the remembered line, on a bar it
+// already holds. A line never holds more bars than data source 0, since it
+// grows only to the bars there and bars are only ever added.
+inline double PlotOn(const CQvBaseData& data, const std::string& name, double value) {
+  CHostState* state = data.HostState;
+  if (state == nullptr) return value;
+  CHostPlot* line = state->LastLine;
+  const auto at = static_cast<std::size_t>(std::int64_t{data.CurBar});  // a negative bar is past every line
+  if (WMA_LIKELY(line != nullptr && at < line->Plotted.size() && line->Name.size() == name.size() &&
+                 SameBytes(line->Name, name))) {
+    line->Values[at] = value;
+    line->Plotted[at] = 1;
+    return value;
+  }
+  return PlotGenerally(*state, data, name, value);
+}
+
+WMA_NOINLINE double PlotNoticed(const CQvBaseData& data, const std::string& name, double value, double second, long a,
+                                long b) {
+  if (CHostCall* call = Notice(data, CHostCallKind::PlotNumeric)) {
+    call->PlotName = name;
+    call->Value = value;
+    call->Second = second;
+    call->A = a;
+    call->B = b;
+  }
+  return PlotOn(data, name, value);
 }
 
 }  // namespace
@@ -110,55 +168,32 @@ CSysFuncBase::~CSysFuncBase() = default;
 CQvBaseData* CSysFuncBase::GetData() const { return Data_; }
 
 CSystemFuncs::CSystemFuncs(CQvBaseData* data) : CSysFuncBase(data) {
-  if (data != nullptr) Observe(data, CHostCallKind::Construct);
+  if (data != nullptr) Observe(*data, CHostCallKind::Construct);
 }
 
 CSystemFuncs::~CSystemFuncs() {
   if (Data_ == nullptr) return;
   try {
-    Observe(Data_, CHostCallKind::Destruct);
+    Observe(*Data_, CHostCallKind::Destruct);
   } catch (...) {
     // Only recording can fail here (out of memory); a destructor must not throw.
   }
 }
 
-void CSystemFuncs::BarCheckout() { Observe(Data_, CHostCallKind::BarCheckout); }
+// The rare paths are out of line and their calls are the calls' last step,
+// so that the common path saves no registers.
+void CSystemFuncs::BarCheckout() {
+  if (!CountQuietly(*Data_, CHostCallKind::BarCheckout)) Notice(*Data_, CHostCallKind::BarCheckout);
+}
 
 double CSystemFuncs::Close() {
   const CQvBaseData& data = *Data_;
-  Observe(&data, CHostCallKind::Close);
-  const std::vector<CBar>* bars = SourceBars(data, data.DataIndex);
-  if (bars == nullptr || data.CurBar < 0 || static_cast<std::size_t>(data.CurBar) >= bars->size()) {
-    return InvalidValue;
-  }
-  return (*bars)[static_cast<std::size_t>(data.CurBar)].Close;
+  if (!CountQuietly(data, CHostCallKind::Close)) return CloseNoticed(data);
+  return CloseOf(data);
 }
 
 double CSystemFuncs::PlotNumeric(const std::string& name, double value, double second, long a, long b) {
   const CQvBaseData& data = *Data_;
-  if (CHostCall* call = Observe(&data, CHostCallKind::PlotNumeric)) {
-    call->PlotName = name;
-    call->Value = value;
-    call->Second = second;
-    call->A = a;
-    call->B = b;
-  }
-  CHostState* state = data.HostState;
-  if (state == nullptr) return value;
-  CHostPlot& line = PlotLine(*state, name);
-  // Lines run along the bars of data source 0; a plot on a bar that is not
-  // there is dropped.
-  const std::vector<CBar>* bars = SourceBars(data, 0);
-  const std::int32_t bar = data.CurBar;
-  if (bars == nullptr || bar < 0 || static_cast<std::size_t>(bar) >= bars->size()) return value;
-  const auto at = static_cast<std::size_t>(bar);
-  // The flags grow first: when memory runs out between the two resizes, the
-  // values stay the shorter list, and the next plot grows both again.
-  if (line.Values.size() <= at) {
-    line.Plotted.resize(bars->size());
-    line.Values.resize(bars->size());
-  }
-  line.Values[at] = value;
-  line.Plotted[at] = 1;
-  return value;
+  if (!CountQuietly(data, CHostCallKind::PlotNumeric)) return PlotNoticed(data, name, value, second, a, b);
+  return PlotOn(data, name, value);
 }

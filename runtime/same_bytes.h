@@ -1,0 +1,47 @@
+// Equality of two strings of one size, a word at a time. The names this
+// system compares (series and plot names) are a few bytes long: for them a
+// couple of word compares in place beat a call to memcmp.
+#ifndef WMA_RUNTIME_SAME_BYTES_H_
+#define WMA_RUNTIME_SAME_BYTES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace same_bytes_detail {
+
+template <class Word>
+inline Word Load(const char* bytes) noexcept {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+}  // namespace same_bytes_detail
+
+// Whether a and b hold the same bytes.
+// REQUIRES: a.size() == b.size().
+inline bool SameBytes(const std::string& a, const std::string& b) noexcept {
+  using same_bytes_detail::Load;
+  // A string's terminating null can be read too, so each has size + 1
+  // readable bytes, and the last of them is equal in both.
+  const std::size_t readable = a.size() + 1;
+  const char* p = a.c_str();
+  const char* q = b.c_str();
+  if (readable >= 8) {
+    for (std::size_t i = 0; i + 8 < readable; i += 8) {
+      if (Load<std::uint64_t>(p + i) != Load<std::uint64_t>(q + i)) return false;
+    }
+    // The last word, overlapping the one before it.
+    return Load<std::uint64_t>(p + readable - 8) == Load<std::uint64_t>(q + readable - 8);
+  }
+  if (readable >= 4) {
+    return Load<std::uint32_t>(p) == Load<std::uint32_t>(q) &&
+           Load<std::uint32_t>(p + readable - 4) == Load<std::uint32_t>(q + readable - 4);
+  }
+  // The empty string, or one or two bytes and the null.
+  return readable == 1 || Load<std::uint16_t>(p) == Load<std::uint16_t>(q);
+}
+
+#endif  // WMA_RUNTIME_SAME_BYTES_H_

@@ -14,3 +14,11 @@ add_link_options(-ffp-contract=off -fno-fast-math)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
+
+# Calls into other shared libraries (the host's SysFuncs, the C++ runtime)
+# go straight through the global offset table, which the loader fills at
+# load time, instead of through a lazily bound stub: one jump less on every
+# host call and cast of the bar loop.
+if(NOT WIN32 AND NOT APPLE)
+  add_compile_options(-fno-plt)
+endif()

@@ -10,13 +10,13 @@
 CNumericSeries::CNumericSeries(const double& value, const std::string& name, CQvBaseData* data, bool keepLast)
     : Value(value), BufferIndex(-1), Data(data) {
   if (Data == nullptr || name.empty()) return;
+  auto& index = Data->SeriesIndex;
+  const auto found = index.lower_bound(name);  // the one ordered lookup
+  // Read after the lookup, so that it is not held through it.
   const std::int32_t bar = Data->CurBar;
   if (bar < 0) return;
   const std::size_t length = static_cast<std::size_t>(bar) + 1;  // values the list must hold
-
-  auto& index = Data->SeriesIndex;
   auto& buffers = Data->SeriesBuffers;
-  const auto found = index.lower_bound(name);  // the one ordered lookup
   // found's name is not less than name; it is name when it is no longer.
   if (found != index.end() && found->first.size() == name.size() && SameBytes(found->first, name)) {
     const std::int16_t stored = found->second;

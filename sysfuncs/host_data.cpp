@@ -52,7 +52,10 @@ const CHostPlot* CHostData::FindPlot(const std::string& name) const noexcept {
   return nullptr;
 }
 
-void CHostData::RecordCalls(bool on) noexcept { State_->Recording = on; }
+void CHostData::RecordCalls(bool on) noexcept {
+  State_->Recording = on;
+  State_->Renotice();
+}
 
 const std::vector<CHostCall>& CHostData::Calls() const noexcept { return State_->Calls; }
 
@@ -65,6 +68,7 @@ std::int64_t CHostData::CallCount(CHostCallKind kind) const noexcept {
 void CHostData::FailOnCall(CHostCallKind kind, std::int64_t nth) noexcept {
   const auto k = static_cast<int>(kind);
   State_->FailAt[k] = nth > 0 ? State_->CallCounts[k] + nth : 0;
+  State_->Renotice();
 }
 
 std::vector<CBar> BarsFromCloses(const std::vector<double>& closes) {

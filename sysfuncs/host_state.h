@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "host/qv_base_data.h"
@@ -22,6 +23,18 @@ struct CHostState {
   std::vector<CHostCall> Calls;
   std::int64_t CallCounts[HostCallKindCount] = {};
   std::int64_t FailAt[HostCallKindCount] = {};  // 0: never
+  // The count from which a call of each kind must be recorded or failed,
+  // from Recording and FailAt, so that the per-bar calls test one number.
+  std::int64_t NoticeFrom[HostCallKindCount];
+
+  CHostState() noexcept { Renotice(); }
+
+  // Sets NoticeFrom after a change of Recording or FailAt.
+  void Renotice() noexcept {
+    for (int k = 0; k < HostCallKindCount; ++k) NoticeFrom[k] = Recording ? 0 : FailAt[k] > 0 ? FailAt[k] : Never;
+  }
+
+  static constexpr std::int64_t Never = std::numeric_limits<std::int64_t>::max();
 };
 
 #endif  // WMA_SYSFUNCS_HOST_STATE_H_

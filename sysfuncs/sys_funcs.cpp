@@ -42,9 +42,7 @@ inline bool CountQuietly(const CQvBaseData& data, CHostCallKind kind) {
   CHostState* state = data.HostState;
   if (state == nullptr) return true;
   const auto k = static_cast<int>(kind);
-  const std::int64_t count = ++state->CallCounts[k];
-  // FailAt is 0 when no failure is set, and a count is never 0.
-  return WMA_LIKELY(!state->Recording && count != state->FailAt[k]);
+  return WMA_LIKELY(++state->CallCounts[k] < state->NoticeFrom[k]);
 }
 
 // The rest of observing a call that CountQuietly counted: records it while
@@ -67,6 +65,7 @@ WMA_NOINLINE CHostCall* Notice(const CQvBaseData& data, CHostCallKind kind) {
   const auto k = static_cast<int>(kind);
   if (state.CallCounts[k] == state.FailAt[k] && kind != CHostCallKind::Destruct) {
     state.FailAt[k] = 0;
+    state.Renotice();
     throw std::runtime_error(std::string("stand-in host: injected failure in ") + KindName(kind));
   }
   return call;

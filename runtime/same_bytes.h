@@ -29,6 +29,8 @@ inline bool SameBytes(const std::string& a, const std::string& b) noexcept {
   const std::size_t readable = a.size() + 1;
   const char* p = a.c_str();
   const char* q = b.c_str();
+  // Whole words up to the last, which overlaps the word before it; up to
+  // 16 bytes that is two words, without a loop.
   if (readable > 16) {
     for (std::size_t i = 0; i + 8 < readable; i += 8) {
       if (Load<std::uint64_t>(p + i) != Load<std::uint64_t>(q + i)) return false;
@@ -37,7 +39,6 @@ inline bool SameBytes(const std::string& a, const std::string& b) noexcept {
     if (Load<std::uint64_t>(p) != Load<std::uint64_t>(q)) return false;
   }
   if (readable >= 8) {
-    // The last word, overlapping the one before it.
     return Load<std::uint64_t>(p + readable - 8) == Load<std::uint64_t>(q + readable - 8);
   }
   if (readable >= 4) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "runtime/invalid_value.h"
 #include "sysfuncs/host_data.h"
@@ -218,6 +221,44 @@ TEST_F(BarOffsetCallsTest, HostAnswersInvalidValueForMissingBarsAndSources) {
   EXPECT_EQ(CloseAt(&funcs_, 1, 0), InvalidValue);   // no source 1
   EXPECT_EQ(CloseAt(&funcs_, -1, 0), InvalidValue);
   EXPECT_EQ(Data().CurBar, 7);
+}
+
+// The stand-in host's plot lines, with nothing recorded (the host's quiet
+// path): a line spans the bars of data source 0, grows with them, and names
+// of one size that differ in a byte keep apart.
+TEST(StandInHostPlotTest, LinesSpanTheBarsAndGrowWithThem) {
+  CHostData host(BarsFromCloses(Closes(4, 1.0)));
+  CSystemFuncs funcs(host.Data());
+  CQvBaseData& data = *host.Data();
+  const auto plot = [&](std::int32_t bar, const std::string& name, double value) {
+    data.CurBar = bar;
+    EXPECT_EQ(funcs.PlotNumeric(name, value, 0.0, -1, 0), value);
+  };
+  plot(2, "WMA", 1.5);
+  plot(2, "WMB", 2.5);
+  plot(0, "WMA", 3.5);
+  plot(2, "WMA", 4.5);  // overwrites
+  plot(4, "WMA", 9.0);  // no bar 4: dropped
+  plot(-1, "WMA", 9.0);
+
+  const CHostPlot* wma = host.FindPlot("WMA");
+  const CHostPlot* wmb = host.FindPlot("WMB");
+  ASSERT_NE(wma, nullptr);
+  ASSERT_NE(wmb, nullptr);
+  EXPECT_EQ(wma->Plotted, (std::vector<unsigned char>{1, 0, 1, 0}));
+  EXPECT_EQ(wmb->Plotted, (std::vector<unsigned char>{0, 0, 1, 0}));
+  ASSERT_EQ(wma->Values.size(), 4u);
+  EXPECT_EQ(wma->Values[0], 3.5);
+  EXPECT_TRUE(std::isnan(wma->Values[1]));
+  EXPECT_EQ(wma->Values[2], 4.5);
+  EXPECT_EQ(wmb->Values[2], 2.5);
+
+  host.AppendBar(BarsFromCloses({5.0}).front());
+  plot(4, "WMA", 6.5);
+  EXPECT_TRUE(wma->Has(4));
+  EXPECT_EQ(wma->Values[4], 6.5);
+  EXPECT_FALSE(wmb->Has(4));
+  EXPECT_EQ(host.CallCount(CHostCallKind::PlotNumeric), 7);
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ inline double PlotOn(const CQvBaseData& data, const std::string& name, double va
   if (state == nullptr) return value;
   CHostPlot* line = state->LastLine;
   const auto at = static_cast<std::size_t>(std::int64_t{data.CurBar});  // a negative bar is past every line
-  if (WMA_LIKELY(line != nullptr && at < line->Plotted.size() && line->Name.size() == name.size() &&
-                 SameBytes(line->Name, name))) {
+  if (WMA_LIKELY(line != nullptr && line->Name.size() == name.size() && SameBytes(line->Name, name) &&
+                 at < line->Plotted.size())) {
     line->Values[at] = value;
     line->Plotted[at] = 1;
     return value;

@@ -18,7 +18,7 @@ CNumericSeries::CNumericSeries(const double& value, const std::string& name, CQv
   const std::size_t length = static_cast<std::size_t>(bar) + 1;  // values the list must hold
   auto& buffers = Data->SeriesBuffers;
   // found's name is not less than name; it is name when it is no longer.
-  if (found != index.end() && found->first.size() == name.size() && SameBytes(found->first, name)) {
+  if (found != index.end() && SameBytes(found->first, name)) {
     const std::int16_t stored = found->second;
     BufferIndex = stored;
     if (stored < 0) return;

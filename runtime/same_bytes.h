@@ -1,4 +1,4 @@
-// Equality of two strings of one size, a word at a time. The names this
+// Equality of two strings, a word at a time. The names this
 // system compares (series and plot names) are a few bytes long: for them a
 // couple of word compares in place beat a call to memcmp.
 #ifndef WMA_RUNTIME_SAME_BYTES_H_
@@ -21,9 +21,9 @@ inline Word Load(const char* bytes) noexcept {
 }  // namespace same_bytes_detail
 
 // Whether a and b hold the same bytes.
-// REQUIRES: a.size() == b.size().
 inline bool SameBytes(const std::string& a, const std::string& b) noexcept {
   using same_bytes_detail::Load;
+  if (a.size() != b.size()) return false;
   // A string's terminating null can be read too, so each has size + 1
   // readable bytes, and the last of them is equal in both.
   const std::size_t readable = a.size() + 1;

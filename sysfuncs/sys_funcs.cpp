@@ -4,8 +4,8 @@
 // These calls run once per bar each, so they are written as a well-built
 // host would write them: a counter and one test on the common path, the
 // plot line of the previous call remembered rather than searched for, lines
-// that grow by a value per bar into room reserved for the bars, and every
-// rare path out of line, so that the common one saves no registers for it.
+// sized to the bars when they grow, and every rare path out of line, so
+// that the common one saves no registers for it.
 
 #include "host/sys_funcs.h"
 
@@ -137,7 +137,7 @@ inline double PlotOn(const CQvBaseData& data, const std::string& name, double va
   if (state == nullptr) return value;
   CHostPlot* line = state->LastLine;
   const auto at = static_cast<std::size_t>(std::int64_t{data.CurBar});  // a negative bar is past every line
-  if (WMA_LIKELY(line != nullptr && line->Name.size() == name.size() && SameBytes(line->Name, name) &&
+  if (WMA_LIKELY(line != nullptr && SameBytes(line->Name, name) &&
                  at < line->Plotted.size())) {
     line->Values[at] = value;
     line->Plotted[at] = 1;
@@ -179,11 +179,10 @@ CSystemFuncs::~CSystemFuncs() {
   }
 }
 
+void CSystemFuncs::BarCheckout() { Observe(*Data_, CHostCallKind::BarCheckout); }
+
 // The rare paths are out of line and their calls are the calls' last step,
 // so that the common path saves no registers.
-void CSystemFuncs::BarCheckout() {
-  if (!CountQuietly(*Data_, CHostCallKind::BarCheckout)) Notice(*Data_, CHostCallKind::BarCheckout);
-}
 
 double CSystemFuncs::Close() {
   const CQvBaseData& data = *Data_;

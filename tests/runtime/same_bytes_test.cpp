@@ -8,8 +8,9 @@
 namespace {
 
 // Every size the word paths split on (none, 16-bit, 32-bit, one 64-bit word,
-// several), each string against itself, a copy, and a copy differing in one
-// byte at every position, the byte changed in either direction.
+// several), each string against itself, a copy, itself with a byte more,
+// and a copy differing in one byte at every position, the byte changed in
+// either direction.
 TEST(SameBytesTest, FindsEveryDifferingByte) {
   for (std::size_t size = 0; size <= 40; ++size) {
     std::string a;
@@ -17,6 +18,8 @@ TEST(SameBytesTest, FindsEveryDifferingByte) {
     const std::string copy = a;
     EXPECT_TRUE(SameBytes(a, a)) << size;
     EXPECT_TRUE(SameBytes(a, copy)) << size;
+    EXPECT_FALSE(SameBytes(a, a + 'x')) << size;
+    EXPECT_FALSE(SameBytes(a + 'x', a)) << size;
     for (std::size_t at = 0; at < size; ++at) {
       for (const char changed : {'\0', '\x80', '\xff', static_cast<char>(a[at] + 1)}) {
         std::string b = a;

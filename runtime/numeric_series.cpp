@@ -29,10 +29,10 @@ CNumericSeries::CNumericSeries(const double& value, const std::string& name, CQv
     }
     std::vector<double>& values = buffers[static_cast<std::size_t>(stored)];
     if (keepLast && !values.empty()) Value = values.back();
-    if (values.size() >= length) {
-      values[length - 1] = Value;
-    } else if (values.size() + 1 == length) {
+    if (values.size() + 1 == length) {
       values.push_back(Value);  // the next bar: the common case
+    } else if (values.size() >= length) {
+      values[length - 1] = Value;
     } else {
       values.resize(length, Value);  // all or nothing
     }

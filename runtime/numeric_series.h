@@ -65,7 +65,13 @@ class CNumericSeries {
     const std::ptrdiff_t position = std::ptrdiff_t{bar} - barsAgo;
     if (WMA_LIKELY(static_cast<std::size_t>(position) < size)) return first[position];
     if (position >= 0 || bar < 0) return InvalidValue;
-    ApplyLookBack(*Data, static_cast<std::int32_t>(-position));  // at most the largest int32: bar >= 0
+    // The bars before bar 0, 1 to the largest int32 since bar >= 0, so the
+    // mask keeps them as they are. It is there for the compiler: a value it
+    // cannot follow step by step is worked out here, from position, instead
+    // of in a counter of its own carried through every pass of a loop of
+    // reads.
+    const auto before = static_cast<std::size_t>(-position) & 0x7fffffffU;
+    ApplyLookBack(*Data, static_cast<std::int32_t>(before));
     return size == 0 ? InvalidValue : first[0];
   }
 

@@ -20,26 +20,23 @@ inline Word Load(const char* bytes) noexcept {
 
 }  // namespace same_bytes_detail
 
-// Whether a and b hold the same bytes.
-inline bool SameBytes(const std::string& a, const std::string& b) noexcept {
+// Whether a and b hold the same bytes, for strings of up to ShortBytes
+// bytes; false for longer ones. No loop: a caller with its own way for long
+// strings keeps its common path short.
+inline constexpr std::size_t ShortBytes = 15;
+
+inline bool SameShortBytes(const std::string& a, const std::string& b) noexcept {
   using same_bytes_detail::Load;
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size() || a.size() > ShortBytes) return false;
   // A string's terminating null can be read too, so each has size + 1
-  // readable bytes, and the last of them is equal in both.
+  // readable bytes, and the last of them is equal in both. The last word
+  // overlaps the one before it.
   const std::size_t readable = a.size() + 1;
   const char* p = a.c_str();
   const char* q = b.c_str();
-  // Whole words up to the last, which overlaps the word before it; up to
-  // 16 bytes that is two words, without a loop.
-  if (readable > 16) {
-    for (std::size_t i = 0; i + 8 < readable; i += 8) {
-      if (Load<std::uint64_t>(p + i) != Load<std::uint64_t>(q + i)) return false;
-    }
-  } else if (readable >= 8) {
-    if (Load<std::uint64_t>(p) != Load<std::uint64_t>(q)) return false;
-  }
   if (readable >= 8) {
-    return Load<std::uint64_t>(p + readable - 8) == Load<std::uint64_t>(q + readable - 8);
+    return Load<std::uint64_t>(p) == Load<std::uint64_t>(q) &&
+           Load<std::uint64_t>(p + readable - 8) == Load<std::uint64_t>(q + readable - 8);
   }
   if (readable >= 4) {
     return Load<std::uint32_t>(p) == Load<std::uint32_t>(q) &&
@@ -47,6 +44,21 @@ inline bool SameBytes(const std::string& a, const std::string& b) noexcept {
   }
   // The empty string, or one or two bytes and the null.
   return readable == 1 || Load<std::uint16_t>(p) == Load<std::uint16_t>(q);
+}
+
+// Whether a and b hold the same bytes.
+inline bool SameBytes(const std::string& a, const std::string& b) noexcept {
+  using same_bytes_detail::Load;
+  if (a.size() != b.size()) return false;
+  if (a.size() <= ShortBytes) return SameShortBytes(a, b);
+  // Whole words up to the last, which overlaps the word before it.
+  const std::size_t readable = a.size() + 1;
+  const char* p = a.c_str();
+  const char* q = b.c_str();
+  for (std::size_t i = 0; i + 8 < readable; i += 8) {
+    if (Load<std::uint64_t>(p + i) != Load<std::uint64_t>(q + i)) return false;
+  }
+  return Load<std::uint64_t>(p + readable - 8) == Load<std::uint64_t>(q + readable - 8);
 }
 
 #endif  // WMA_RUNTIME_SAME_BYTES_H_

@@ -127,8 +127,9 @@ TEST_F(BarOffsetCallsTest, PlotNumericAtPassesEverythingThrough) {
 }
 
 TEST_F(BarOffsetCallsTest, PlotsUnderSeveralNamesKeepTheirLines) {
-  // Alternating names, short and long, and names that share a beginning.
-  const std::string names[] = {"A", "B", "A", "a long plot name", "A", "AB", "B"};
+  // Alternating names, short and long (a long one twice running), and names
+  // that share a beginning.
+  const std::string names[] = {"A", "B", "A", "a long plot name", "a long plot name", "AB", "B"};
   for (std::int32_t bar = 0; bar < 7; ++bar) {
     Data().CurBar = bar;
     PlotNumericAt(&funcs_, 0, 0, names[bar], 10.0 + bar, 0.0, -1, 0);

@@ -8,7 +8,7 @@
 namespace {
 
 // Every size the word paths split on (none, 16-bit, 32-bit, one 64-bit word,
-// several), each string against itself, a copy, itself with a byte more,
+// two, several), each string against itself, a copy, itself with a byte more,
 // and a copy differing in one byte at every position, the byte changed in
 // either direction.
 TEST(SameBytesTest, FindsEveryDifferingByte) {
@@ -18,14 +18,17 @@ TEST(SameBytesTest, FindsEveryDifferingByte) {
     const std::string copy = a;
     EXPECT_TRUE(SameBytes(a, a)) << size;
     EXPECT_TRUE(SameBytes(a, copy)) << size;
+    EXPECT_EQ(SameShortBytes(a, copy), size <= ShortBytes) << size;
     EXPECT_FALSE(SameBytes(a, a + 'x')) << size;
     EXPECT_FALSE(SameBytes(a + 'x', a)) << size;
+    EXPECT_FALSE(SameShortBytes(a, a + 'x')) << size;
     for (std::size_t at = 0; at < size; ++at) {
       for (const char changed : {'\0', '\x80', '\xff', static_cast<char>(a[at] + 1)}) {
         std::string b = a;
         b[at] = changed;
         EXPECT_FALSE(SameBytes(a, b)) << "size " << size << ", byte " << at;
         EXPECT_FALSE(SameBytes(b, a)) << "size " << size << ", byte " << at;
+        EXPECT_FALSE(SameShortBytes(a, b)) << "size " << size << ", byte " << at;
       }
     }
   }
@@ -42,6 +45,7 @@ TEST(SameBytesTest, ReadsNothingPastTheTerminator) {
   other.replace(0, 5, "abcde");
   EXPECT_TRUE(SameBytes(shortened, other));
   EXPECT_TRUE(SameBytes(shortened, std::string("abcde")));
+  EXPECT_TRUE(SameShortBytes(shortened, other));
 }
 
 }  // namespace

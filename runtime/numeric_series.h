@@ -60,17 +60,19 @@ class CNumericSeries {
     const double* first = values.data();
     const std::size_t size = values.size();
     const std::int32_t bar = Data->CurBar;
-    // In the width of an index, so that one register serves the test and the
-    // read; a negative position, as an unsigned number, is past every list.
-    const std::ptrdiff_t position = std::ptrdiff_t{bar} - barsAgo;
-    if (WMA_LIKELY(static_cast<std::size_t>(position) < size)) return first[position];
+    // In 64 bits, where the difference cannot overflow whatever CurBar is;
+    // on 64-bit targets that is the width of an index, so one register
+    // serves the test and the read. A negative position, as an unsigned
+    // number, is past every list.
+    const std::int64_t position = std::int64_t{bar} - barsAgo;
+    if (WMA_LIKELY(static_cast<std::uint64_t>(position) < size)) return first[static_cast<std::size_t>(position)];
     if (position >= 0 || bar < 0) return InvalidValue;
     // The bars before bar 0, 1 to the largest int32 since bar >= 0, so the
     // mask keeps them as they are. It is there for the compiler: a value it
     // cannot follow step by step is worked out here, from position, instead
     // of in a counter of its own carried through every pass of a loop of
     // reads.
-    const auto before = static_cast<std::size_t>(-position) & 0x7fffffffU;
+    const auto before = static_cast<std::uint64_t>(-position) & 0x7fffffffU;
     ApplyLookBack(*Data, static_cast<std::int32_t>(before));
     return size == 0 ? InvalidValue : first[0];
   }

@@ -18,22 +18,11 @@ inline Word Load(const char* bytes) noexcept {
   return word;
 }
 
-}  // namespace same_bytes_detail
-
-// Whether a and b hold the same bytes, for strings of up to ShortBytes
-// bytes; false for longer ones. No loop: a caller with its own way for long
-// strings keeps its common path short.
-inline constexpr std::size_t ShortBytes = 15;
-
-inline bool SameShortBytes(const std::string& a, const std::string& b) noexcept {
-  using same_bytes_detail::Load;
-  if (a.size() != b.size() || a.size() > ShortBytes) return false;
-  // A string's terminating null can be read too, so each has size + 1
-  // readable bytes, and the last of them is equal in both. The last word
-  // overlaps the one before it.
-  const std::size_t readable = a.size() + 1;
-  const char* p = a.c_str();
-  const char* q = b.c_str();
+// Whether p and q hold the same readable bytes, 1 to 16 of them. Each
+// string's terminating null is readable too, so a string of n bytes has
+// n + 1, and the last of them is equal in both. The last word overlaps the
+// one before it.
+inline bool SameWords(const char* p, const char* q, std::size_t readable) noexcept {
   if (readable >= 8) {
     return Load<std::uint64_t>(p) == Load<std::uint64_t>(q) &&
            Load<std::uint64_t>(p + readable - 8) == Load<std::uint64_t>(q + readable - 8);
@@ -46,15 +35,27 @@ inline bool SameShortBytes(const std::string& a, const std::string& b) noexcept 
   return readable == 1 || Load<std::uint16_t>(p) == Load<std::uint16_t>(q);
 }
 
+}  // namespace same_bytes_detail
+
+// Whether a and b hold the same bytes, for strings of up to ShortBytes
+// bytes; false for longer ones. No loop: a caller with its own way for long
+// strings keeps its common path short.
+inline constexpr std::size_t ShortBytes = 15;
+
+inline bool SameShortBytes(const std::string& a, const std::string& b) noexcept {
+  if (a.size() != b.size() || a.size() > ShortBytes) return false;
+  return same_bytes_detail::SameWords(a.c_str(), b.c_str(), a.size() + 1);
+}
+
 // Whether a and b hold the same bytes.
 inline bool SameBytes(const std::string& a, const std::string& b) noexcept {
   using same_bytes_detail::Load;
   if (a.size() != b.size()) return false;
-  if (a.size() <= ShortBytes) return SameShortBytes(a, b);
-  // Whole words up to the last, which overlaps the word before it.
   const std::size_t readable = a.size() + 1;
   const char* p = a.c_str();
   const char* q = b.c_str();
+  if (a.size() <= ShortBytes) return same_bytes_detail::SameWords(p, q, readable);
+  // Whole words up to the last, which overlaps the word before it.
   for (std::size_t i = 0; i + 8 < readable; i += 8) {
     if (Load<std::uint64_t>(p + i) != Load<std::uint64_t>(q + i)) return false;
   }

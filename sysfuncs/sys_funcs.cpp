@@ -131,15 +131,15 @@ WMA_NOINLINE double PlotGenerally(CHostState& state, const CQvBaseData& data, co
 
 // PlotGenerally's common case made short: the remembered line, named with at
 // most ShortBytes bytes, on a bar it already holds (a longer name takes the
-// general way every time: still right, and rare in a formula). A line never holds more bars than data source 0, since it
-// grows only to the bars there and bars are only ever added.
+// general way every time: still right, and rare in a formula). A line never
+// holds more bars than data source 0, since it grows only to the bars there
+// and bars are only ever added.
 inline double PlotOn(const CQvBaseData& data, const std::string& name, double value) {
   CHostState* state = data.HostState;
   if (state == nullptr) return value;
   CHostPlot* line = state->LastLine;
   const auto at = static_cast<std::size_t>(std::int64_t{data.CurBar});  // a negative bar is past every line
-  if (WMA_LIKELY(line != nullptr && SameShortBytes(line->Name, name) &&
-                 at < line->Plotted.size())) {
+  if (WMA_LIKELY(line != nullptr && SameShortBytes(line->Name, name) && at < line->Plotted.size())) {
     line->Values[at] = value;
     line->Plotted[at] = 1;
     return value;

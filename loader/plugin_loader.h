@@ -26,8 +26,7 @@ class CPlugin {
   // Throws CPluginLoadError when the file cannot be loaded or lacks Execute.
   explicit CPlugin(const std::string& path);
   ~CPlugin();
-  CPlugin(CPlugin&& other) noexcept
-      : Path_(std::move(other.Path_)), Handle_(other.Handle_), Execute_(other.Execute_) {
+  CPlugin(CPlugin&& other) noexcept : Path_(std::move(other.Path_)), Handle_(other.Handle_), Execute_(other.Execute_) {
     other.Handle_ = nullptr;
     other.Execute_ = nullptr;
   }

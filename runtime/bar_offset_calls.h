@@ -21,6 +21,7 @@
 #include "host/sys_funcs.h"
 #include "runtime/invalid_value.h"
 #include "runtime/look_back.h"
+#include "runtime/system_funcs_cast.h"
 
 // The adapters are inline: the formula calls them with constant offsets,
 // which the compiler then folds.
@@ -49,7 +50,7 @@ class CCurBarRestore {
 // The frame both adapters share; hostCall makes the one host call.
 template <class HostCall>
 double OnBar(CSysFuncBase* funcs, std::int32_t source, std::int32_t barsAgo, HostCall hostCall) {
-  auto* system = dynamic_cast<CSystemFuncs*>(funcs);
+  CSystemFuncs* system = AsSystemFuncs(funcs);
   if (system == nullptr) return InvalidValue;
   CQvBaseData* data = system->GetData();
   if (data == nullptr) return InvalidValue;

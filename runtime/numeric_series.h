@@ -25,6 +25,20 @@
 #include "runtime/invalid_value.h"
 #include "runtime/look_back.h"
 
+namespace bar_position_detail {
+
+// bar - barsAgo in the width of an index, for any bar and barsAgo >= 0,
+// without overflow. Where an index has 32 bits a negative bar is taken as
+// -1: the difference stays negative, and a read on a negative bar answers
+// InvalidValue either way. Where it has 64, the plain difference is exact
+// (and keeps a loop of reads one instruction a pass shorter).
+inline std::ptrdiff_t Position(std::int32_t bar, std::int32_t barsAgo) {
+  if constexpr (sizeof(std::ptrdiff_t) > sizeof(std::int32_t)) return std::ptrdiff_t{bar} - barsAgo;
+  return std::ptrdiff_t{bar < 0 ? -1 : bar} - barsAgo;
+}
+
+}  // namespace bar_position_detail
+
 // Most series one data object holds: indices are int16.
 inline constexpr std::size_t MaxSeriesCount = 32768;
 
@@ -54,26 +68,18 @@ class CNumericSeries {
   // was made (the constructor gives a handle only an index that names one).
   double At(std::int32_t barsAgo) const {
     if (Data == nullptr || BufferIndex < 0 || barsAgo < 0) return InvalidValue;
-    // Everything below but the look-back record is loaded on every read, so
-    // that a loop of reads, as the weighted average makes, loads it once.
+    // Loaded before any test of their own, so that a loop of reads, as the
+    // weighted average makes, loads them once.
     const std::vector<double>& values = Data->SeriesBuffers[static_cast<std::size_t>(BufferIndex)];
     const double* first = values.data();
     const std::size_t size = values.size();
     const std::int32_t bar = Data->CurBar;
-    // In 64 bits, where the difference cannot overflow whatever CurBar is;
-    // on 64-bit targets that is the width of an index, so one register
-    // serves the test and the read. A negative position, as an unsigned
-    // number, is past every list.
-    const std::int64_t position = std::int64_t{bar} - barsAgo;
-    if (WMA_LIKELY(static_cast<std::uint64_t>(position) < size)) return first[static_cast<std::size_t>(position)];
+    const std::ptrdiff_t position = bar_position_detail::Position(bar, barsAgo);
+    if (WMA_LIKELY(static_cast<std::size_t>(position) < size)) return first[position];
     if (position >= 0 || bar < 0) return InvalidValue;
-    // The bars before bar 0, 1 to the largest int32 since bar >= 0, so the
-    // mask keeps them as they are. It is there for the compiler: a value it
-    // cannot follow step by step is worked out here, from position, instead
-    // of in a counter of its own carried through every pass of a loop of
-    // reads.
-    const auto before = static_cast<std::uint64_t>(-position) & 0x7fffffffU;
-    ApplyLookBack(*Data, static_cast<std::int32_t>(before));
+    // The mask changes nothing here (0 < -position <= the largest int32); it
+    // keeps the compiler working from position, not from a counter of its own.
+    ApplyLookBack(*Data, static_cast<std::int32_t>(static_cast<std::size_t>(-position) & 0x7fffffffU));
     return size == 0 ? InvalidValue : first[0];
   }
 

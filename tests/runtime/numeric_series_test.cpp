@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -203,9 +205,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumericSeriesNoListTest,
 
 TEST_F(NumericSeriesTest, NegativeCurBarAtReadTimeIsInvalid) {
   const CNumericSeries series = Make(3.0, 2);
-  Data().CurBar = -1;
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  // The extremes too: CurBar - barsAgo lies below the int32 range, and
+  // would wrap round to a position inside the list.
+  for (std::int32_t bar : {-1, -2, lowest + 1, lowest}) {
+    Data().CurBar = bar;
+    for (std::int32_t ago : {0, 1, 5, highest - 1, highest}) {
+      EXPECT_EQ(series.At(ago), InvalidValue) << "CurBar " << bar << ", " << ago << " bars ago";
+    }
+  }
+  EXPECT_EQ(Data().MaxLookBack, 0);
+  EXPECT_EQ(Data().LookBackExceeded, 0);
+}
+
+TEST_F(NumericSeriesTest, ReadsFromTheHighestBar) {
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  const CNumericSeries series = Make(3.0, 2);
+  Data().CurBar = highest;
+  // Past the end of the list, but for the offsets that reach back into it.
   EXPECT_EQ(series.At(0), InvalidValue);
-  EXPECT_EQ(series.At(5), InvalidValue);
+  EXPECT_EQ(series.At(highest - 2), 3.0);
+  EXPECT_EQ(series.At(highest), 3.0);
   EXPECT_EQ(Data().MaxLookBack, 0);
 }
 

@@ -9,8 +9,6 @@ target_compile_options(wma_flags INTERFACE
   $<$<BOOL:${WMA_WERROR}>:-Werror>)
 
 add_compile_options(-ffp-contract=off -fno-fast-math)
-# Link-time optimisation compiles again at link time: the same rules apply.
-add_link_options(-ffp-contract=off -fno-fast-math)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()

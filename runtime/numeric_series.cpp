@@ -22,12 +22,13 @@ CNumericSeries::CNumericSeries(const double& value, const std::string& name, CQv
     const std::int16_t stored = found->second;
     BufferIndex = stored;
     if (stored < 0) return;
-    if (static_cast<std::size_t>(stored) >= buffers.size()) {
+    const auto list = buffers.begin() + stored;
+    if (list >= buffers.end()) {
       // An index naming no list breaks the store's rules; write nothing.
       BufferIndex = -1;
       return;
     }
-    std::vector<double>& values = buffers[static_cast<std::size_t>(stored)];
+    std::vector<double>& values = *list;
     if (keepLast && !values.empty()) Value = values.back();
     if (values.size() + 1 == length) {
       values.push_back(Value);  // the next bar: the common case

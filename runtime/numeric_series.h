@@ -25,20 +25,6 @@
 #include "runtime/invalid_value.h"
 #include "runtime/look_back.h"
 
-namespace bar_position_detail {
-
-// bar - barsAgo in the width of an index, for any bar and barsAgo >= 0,
-// without overflow. Where an index has 32 bits a negative bar is taken as
-// -1: the difference stays negative, and a read on a negative bar answers
-// InvalidValue either way. Where it has 64, the plain difference is exact
-// (and keeps a loop of reads one instruction a pass shorter).
-inline std::ptrdiff_t Position(std::int32_t bar, std::int32_t barsAgo) {
-  if constexpr (sizeof(std::ptrdiff_t) > sizeof(std::int32_t)) return std::ptrdiff_t{bar} - barsAgo;
-  return std::ptrdiff_t{bar < 0 ? -1 : bar} - barsAgo;
-}
-
-}  // namespace bar_position_detail
-
 // Most series one data object holds: indices are int16.
 inline constexpr std::size_t MaxSeriesCount = 32768;
 
@@ -74,8 +60,15 @@ class CNumericSeries {
     const double* first = values.data();
     const std::size_t size = values.size();
     const std::int32_t bar = Data->CurBar;
-    const std::ptrdiff_t position = bar_position_detail::Position(bar, barsAgo);
-    if (WMA_LIKELY(static_cast<std::size_t>(position) < size)) return first[position];
+    // bar - barsAgo in the width of an index, in unsigned arithmetic so that
+    // it cannot overflow. Where an index has 32 bits it wraps round for a
+    // negative bar, so nothing is readable then; where it has 64 bits it is
+    // exact, and the loop of reads runs shorter without the test.
+    const auto position =
+        static_cast<std::ptrdiff_t>(static_cast<std::size_t>(bar) - static_cast<std::size_t>(barsAgo));
+    const std::size_t readable = sizeof(position) > sizeof(bar) || bar >= 0 ? size : 0;
+    // A negative position, as an index, lies past every list.
+    if (WMA_LIKELY(static_cast<std::size_t>(position) < readable)) return first[position];
     if (position >= 0 || bar < 0) return InvalidValue;
     // The mask changes nothing here (0 < -position <= the largest int32); it
     // keeps the compiler working from position, not from a counter of its own.

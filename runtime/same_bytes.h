@@ -37,16 +37,6 @@ inline bool SameWords(const char* p, const char* q, std::size_t readable) noexce
 
 }  // namespace same_bytes_detail
 
-// Whether a and b hold the same bytes, for strings of up to ShortBytes
-// bytes; false for longer ones. No loop: a caller with its own way for long
-// strings keeps its common path short.
-inline constexpr std::size_t ShortBytes = 15;
-
-inline bool SameShortBytes(const std::string& a, const std::string& b) noexcept {
-  if (a.size() != b.size() || a.size() > ShortBytes) return false;
-  return same_bytes_detail::SameWords(a.c_str(), b.c_str(), a.size() + 1);
-}
-
 // Whether a and b hold the same bytes.
 inline bool SameBytes(const std::string& a, const std::string& b) noexcept {
   using same_bytes_detail::Load;
@@ -54,7 +44,7 @@ inline bool SameBytes(const std::string& a, const std::string& b) noexcept {
   const std::size_t readable = a.size() + 1;
   const char* p = a.c_str();
   const char* q = b.c_str();
-  if (a.size() <= ShortBytes) return same_bytes_detail::SameWords(p, q, readable);
+  if (readable <= 16) return same_bytes_detail::SameWords(p, q, readable);
   // Whole words up to the last, which overlaps the word before it.
   for (std::size_t i = 0; i + 8 < readable; i += 8) {
     if (Load<std::uint64_t>(p + i) != Load<std::uint64_t>(q + i)) return false;

@@ -10,13 +10,15 @@
 // funcs as a CSystemFuncs, or null when it is null or an object of another
 // class: the result of dynamic_cast<CSystemFuncs*>(funcs), always.
 //
-// Fast path for the object Execute makes, a CSystemFuncs exactly: one
-// compare of type information addresses, where the full cast walks the
-// class hierarchy. Equal addresses prove the type; any other object, a
-// class derived from CSystemFuncs included, takes the full cast.
+// Fast path for the object Execute makes, a CSystemFuncs exactly: where the
+// plug-in shares the host library's type information (ELF), one address
+// compare proves the type; where it holds a copy of its own (a Windows DLL),
+// type_info's equality compares the names. Any other object, a class
+// derived from CSystemFuncs included, takes the full cast.
 inline CSystemFuncs* AsSystemFuncs(CSysFuncBase* funcs) {
   if (funcs == nullptr) return nullptr;
-  if (&typeid(*funcs) == &typeid(CSystemFuncs)) return static_cast<CSystemFuncs*>(funcs);
+  const std::type_info& type = typeid(*funcs);
+  if (&type == &typeid(CSystemFuncs) || type == typeid(CSystemFuncs)) return static_cast<CSystemFuncs*>(funcs);
   return dynamic_cast<CSystemFuncs*>(funcs);
 }
 

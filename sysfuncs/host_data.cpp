@@ -10,7 +10,6 @@ CHostData::CHostData(std::vector<CBar> bars) : State_(std::make_unique<CHostStat
   source.Records.front().Interval = 86400;
   source.Records.front().Bars = std::move(bars);
   State_->Sources.push_back(std::move(source));
-  State_->SourceCount = State_->Sources.size();
   Data_.HostState = State_.get();
   Data_.DataSources = State_->Sources.data();
 }
@@ -28,7 +27,6 @@ std::int32_t CHostData::AddDataSource(std::vector<CBar> bars) {
   source.Records.emplace_back();
   source.Records.front().Bars = std::move(bars);
   State_->Sources.push_back(std::move(source));
-  State_->SourceCount = State_->Sources.size();
   Data_.DataSources = State_->Sources.data();
   return static_cast<std::int32_t>(State_->Sources.size() - 1);
 }
@@ -52,10 +50,7 @@ const CHostPlot* CHostData::FindPlot(const std::string& name) const noexcept {
   return nullptr;
 }
 
-void CHostData::RecordCalls(bool on) noexcept {
-  State_->Recording = on;
-  State_->Renotice();
-}
+void CHostData::RecordCalls(bool on) noexcept { State_->Recording = on; }
 
 const std::vector<CHostCall>& CHostData::Calls() const noexcept { return State_->Calls; }
 
@@ -68,7 +63,6 @@ std::int64_t CHostData::CallCount(CHostCallKind kind) const noexcept {
 void CHostData::FailOnCall(CHostCallKind kind, std::int64_t nth) noexcept {
   const auto k = static_cast<int>(kind);
   State_->FailAt[k] = nth > 0 ? State_->CallCounts[k] + nth : 0;
-  State_->Renotice();
 }
 
 std::vector<CBar> BarsFromCloses(const std::vector<double>& closes) {

@@ -1,20 +1,14 @@
 // The stand-in host's function object: Close, PlotNumeric and BarCheckout
 // over the bars and plot lines of a CHostData, observed call by call.
-//
-// These calls run once per bar each, so they are written as a well-built
-// host would write them: a counter and one test on the common path, the
-// plot line of the previous call remembered rather than searched for, lines
-// sized to the bars when they grow, and every rare path out of line, so
-// that the common one saves no registers for it.
 
 #include "host/sys_funcs.h"
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
-#include "runtime/compiler_hints.h"
-#include "runtime/invalid_value.h"
-#include "runtime/same_bytes.h"
 #include "sysfuncs/host_state.h"
 
 namespace {
@@ -35,23 +29,17 @@ const char* KindName(CHostCallKind kind) {
   return "a host call";
 }
 
-// Counts a call of kind on data. Returns true when that is all the call
-// needs observed; false when it must also be recorded or failed, which
-// Notice then does.
-inline bool CountQuietly(const CQvBaseData& data, CHostCallKind kind) {
+// Counts a call of kind on data and, while recording is on, records it;
+// returns the record for the caller to complete, or null. Throws
+// std::runtime_error when the call was told to fail (the destructor never
+// is).
+CHostCall* Observe(const CQvBaseData& data, CHostCallKind kind) {
   CHostState* state = data.HostState;
-  if (state == nullptr) return true;
+  if (state == nullptr) return nullptr;
   const auto k = static_cast<int>(kind);
-  return WMA_LIKELY(++state->CallCounts[k] < state->NoticeFrom[k]);
-}
-
-// The rest of observing a call that CountQuietly counted: records it while
-// recording is on and returns the record to complete (null when nothing is
-// recorded); throws std::runtime_error when the call was told to fail.
-WMA_NOINLINE CHostCall* Notice(const CQvBaseData& data, CHostCallKind kind) {
-  CHostState& state = *data.HostState;
+  ++state->CallCounts[k];
   CHostCall* call = nullptr;
-  if (state.Recording) {
+  if (state->Recording) {
     CHostCall record;
     record.Kind = kind;
     record.Data = &data;
@@ -59,104 +47,53 @@ WMA_NOINLINE CHostCall* Notice(const CQvBaseData& data, CHostCallKind kind) {
     record.DataIndex = data.DataIndex;
     record.MaxLookBack = data.MaxLookBack;
     record.LookBackExceeded = data.LookBackExceeded;
-    state.Calls.push_back(std::move(record));
-    call = &state.Calls.back();
+    state->Calls.push_back(std::move(record));
+    call = &state->Calls.back();
   }
-  const auto k = static_cast<int>(kind);
-  if (state.CallCounts[k] == state.FailAt[k] && kind != CHostCallKind::Destruct) {
-    state.FailAt[k] = 0;
-    state.Renotice();
+  if (state->FailAt[k] != 0 && state->CallCounts[k] == state->FailAt[k] && kind != CHostCallKind::Destruct) {
+    state->FailAt[k] = 0;
     throw std::runtime_error(std::string("stand-in host: injected failure in ") + KindName(kind));
   }
   return call;
 }
 
-inline void Observe(const CQvBaseData& data, CHostCallKind kind) {
-  if (!CountQuietly(data, kind)) Notice(data, kind);
-}
-
-// The bars of record 0 of source, or null.
-inline const std::vector<CBar>* SourceBars(const CQvBaseData& data, std::int32_t source) {
+// The bars of record 0 of source, or null when there is no such source or
+// record. A data object that this host did not make has one source.
+const std::vector<CBar>* SourceBars(const CQvBaseData& data, std::int32_t source) {
   if (data.DataSources == nullptr) return nullptr;
-  const std::size_t sources = data.HostState != nullptr ? data.HostState->SourceCount : 1;
-  // A negative source, as an unsigned number, is past every count.
-  if (static_cast<std::size_t>(std::int64_t{source}) >= sources) return nullptr;
+  const std::size_t sources = data.HostState != nullptr ? data.HostState->Sources.size() : 1;
+  if (source < 0 || static_cast<std::size_t>(source) >= sources) return nullptr;
   const std::vector<CSourceRecord>& records = data.DataSources[source].Records;
   return records.empty() ? nullptr : &records.front().Bars;
 }
 
-// Whether bar is a position in bars.
-inline bool HasBar(const std::vector<CBar>& bars, std::int32_t bar) {
-  return static_cast<std::size_t>(std::int64_t{bar}) < bars.size();
+bool HasBar(const std::vector<CBar>& bars, std::int32_t bar) {
+  return bar >= 0 && static_cast<std::size_t>(bar) < bars.size();
 }
 
-inline double CloseOf(const CQvBaseData& data) {
-  const std::vector<CBar>* bars = SourceBars(data, data.DataIndex);
-  if (bars == nullptr || !HasBar(*bars, data.CurBar)) return InvalidValue;
-  return (*bars)[static_cast<std::size_t>(data.CurBar)].Close;
-}
-
-WMA_NOINLINE double CloseNoticed(const CQvBaseData& data) {
-  Notice(data, CHostCallKind::Close);
-  return CloseOf(data);
-}
-
-// Plots value under name at the current bar, the general way: finds or
-// adds the line, which becomes the remembered one, drops a plot on a bar
-// that data source 0 does not have, and grows the line to the bars.
-WMA_NOINLINE double PlotGenerally(CHostState& state, const CQvBaseData& data, const std::string& name, double value) {
-  std::size_t found = 0;
-  while (found < state.Plots.size() && state.Plots[found].Name != name) ++found;
-  if (found == state.Plots.size()) {
-    CHostPlot line;
-    line.Name = name;
-    state.Plots.push_back(std::move(line));
+// Plots value under name at the current bar: finds or adds the line, and
+// grows it to the bars of data source 0. A plot on a bar that source 0
+// does not have is dropped.
+void Plot(CHostState& state, const CQvBaseData& data, const std::string& name, double value) {
+  auto line = std::find_if(state.Plots.begin(), state.Plots.end(),
+                           [&](const CHostPlot& plotted) { return plotted.Name == name; });
+  if (line == state.Plots.end()) {
+    CHostPlot added;
+    added.Name = name;
+    state.Plots.push_back(std::move(added));
+    line = state.Plots.end() - 1;
   }
-  CHostPlot& line = state.Plots[found];
-  state.LastLine = &line;
   const std::vector<CBar>* bars = SourceBars(data, 0);
-  const std::int32_t bar = data.CurBar;
-  if (bars == nullptr || !HasBar(*bars, bar)) return value;
-  const auto at = static_cast<std::size_t>(bar);
-  if (line.Plotted.size() <= at) {
+  if (bars == nullptr || !HasBar(*bars, data.CurBar)) return;
+  const auto at = static_cast<std::size_t>(data.CurBar);
+  if (line->Plotted.size() <= at) {
     // The values first: when memory runs out in between, the flags stay the
     // shorter list, and the next plot grows both again.
-    line.Values.resize(bars->size(), CHostPlot::NotPlotted);
-    line.Plotted.resize(bars->size());
+    line->Values.resize(bars->size(), CHostPlot::NotPlotted);
+    line->Plotted.resize(bars->size());
   }
-  line.Values[at] = value;
-  line.Plotted[at] = 1;
-  return value;
-}
-
-// PlotGenerally's common case made short: the remembered line, named with at
-// most ShortBytes bytes, on a bar it already holds (a longer name takes the
-// general way every time: still right, and rare in a formula). A line never
-// holds more bars than data source 0, since it grows only to the bars there
-// and bars are only ever added.
-inline double PlotOn(const CQvBaseData& data, const std::string& name, double value) {
-  CHostState* state = data.HostState;
-  if (state == nullptr) return value;
-  CHostPlot* line = state->LastLine;
-  const auto at = static_cast<std::size_t>(std::int64_t{data.CurBar});  // a negative bar is past every line
-  if (WMA_LIKELY(line != nullptr && SameShortBytes(line->Name, name) && at < line->Plotted.size())) {
-    line->Values[at] = value;
-    line->Plotted[at] = 1;
-    return value;
-  }
-  return PlotGenerally(*state, data, name, value);
-}
-
-WMA_NOINLINE double PlotNoticed(const CQvBaseData& data, const std::string& name, double value, double second, long a,
-                                long b) {
-  if (CHostCall* call = Notice(data, CHostCallKind::PlotNumeric)) {
-    call->PlotName = name;
-    call->Value = value;
-    call->Second = second;
-    call->A = a;
-    call->B = b;
-  }
-  return PlotOn(data, name, value);
+  line->Values[at] = value;
+  line->Plotted[at] = 1;
 }
 
 }  // namespace
@@ -182,17 +119,21 @@ CSystemFuncs::~CSystemFuncs() {
 
 void CSystemFuncs::BarCheckout() { Observe(*Data_, CHostCallKind::BarCheckout); }
 
-// The rare paths are out of line and their calls are the calls' last step,
-// so that the common path saves no registers.
-
 double CSystemFuncs::Close() {
-  const CQvBaseData& data = *Data_;
-  if (!CountQuietly(data, CHostCallKind::Close)) return CloseNoticed(data);
-  return CloseOf(data);
+  Observe(*Data_, CHostCallKind::Close);
+  const std::vector<CBar>* bars = SourceBars(*Data_, Data_->DataIndex);
+  if (bars == nullptr || !HasBar(*bars, Data_->CurBar)) return std::numeric_limits<double>::max();
+  return (*bars)[static_cast<std::size_t>(Data_->CurBar)].Close;
 }
 
 double CSystemFuncs::PlotNumeric(const std::string& name, double value, double second, long a, long b) {
-  const CQvBaseData& data = *Data_;
-  if (!CountQuietly(data, CHostCallKind::PlotNumeric)) return PlotNoticed(data, name, value, second, a, b);
-  return PlotOn(data, name, value);
+  if (CHostCall* call = Observe(*Data_, CHostCallKind::PlotNumeric)) {
+    call->PlotName = name;
+    call->Value = value;
+    call->Second = second;
+    call->A = a;
+    call->B = b;
+  }
+  if (Data_->HostState != nullptr) Plot(*Data_->HostState, *Data_, name, value);
+  return value;
 }

@@ -18,17 +18,14 @@ TEST(SameBytesTest, FindsEveryDifferingByte) {
     const std::string copy = a;
     EXPECT_TRUE(SameBytes(a, a)) << size;
     EXPECT_TRUE(SameBytes(a, copy)) << size;
-    EXPECT_EQ(SameShortBytes(a, copy), size <= ShortBytes) << size;
     EXPECT_FALSE(SameBytes(a, a + 'x')) << size;
     EXPECT_FALSE(SameBytes(a + 'x', a)) << size;
-    EXPECT_FALSE(SameShortBytes(a, a + 'x')) << size;
     for (std::size_t at = 0; at < size; ++at) {
       for (const char changed : {'\0', '\x80', '\xff', static_cast<char>(a[at] + 1)}) {
         std::string b = a;
         b[at] = changed;
         EXPECT_FALSE(SameBytes(a, b)) << "size " << size << ", byte " << at;
         EXPECT_FALSE(SameBytes(b, a)) << "size " << size << ", byte " << at;
-        EXPECT_FALSE(SameShortBytes(a, b)) << "size " << size << ", byte " << at;
       }
     }
   }
@@ -45,7 +42,6 @@ TEST(SameBytesTest, ReadsNothingPastTheTerminator) {
   other.replace(0, 5, "abcde");
   EXPECT_TRUE(SameBytes(shortened, other));
   EXPECT_TRUE(SameBytes(shortened, std::string("abcde")));
-  EXPECT_TRUE(SameShortBytes(shortened, other));
 }
 
 }  // namespace

@@ -5,16 +5,19 @@
 # Usage: benchmarks/instructions.sh [--check] [--markdown] [--bars N] BIN_DIR...
 #   BIN_DIR    the bin folder of a build (build/default/bin, build/linux-i686/bin)
 #   --bars N   bars of the history (default 100000)
-#   --check    exit non-zero when a build misses a target
-#   --markdown print only the table of figures, as Markdown (for the README)
+#   --check    exit non-zero when a build misses a target, or a live call is
+#              not flat in the history's length
+#   --markdown print the figures as Markdown tables (for the README)
 #
 # For each build: the floor (the arithmetic over a plain array), Execute's
-# total, the stand-in host's share (everything that runs inside the calls
-# the plug-in makes into SysFuncs) and the plug-in's own: the total less the
-# host's share, its calls into the C++ runtime (casts, string compare,
-# allocation) included. The ratio is the plug-in's own to the floor of the
-# same build; the targets depend on the build's word size.
+# total, the stand-in host's share (the calls the plug-in makes into
+# SysFuncs, with all that runs inside them) and the plug-in's own: the
+# total less the host's share, its calls into the C++ runtime (casts,
+# string compare, allocation) included. The ratio is the plug-in's own to
+# the floor of the same build; the targets depend on the build's word size.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
 check=0 markdown=0 bars=100000 bins=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -29,71 +32,54 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# collect BIN OUT FUNCTION WHAT LENGTH BARS: runs wma_instruction_count under
-# callgrind, counting while FUNCTION runs, into OUT.
-collect() {
-  valgrind --tool=callgrind --callgrind-out-file="$2" --toggle-collect="$3" \
+# count BIN OUT FUNCTION WHAT LENGTH BARS: runs wma_instruction_count under
+# callgrind, counting while FUNCTION runs, and splits the count into OUT
+# (see callgrind_shares.awk).
+count() {
+  valgrind --tool=callgrind --dump-instr=yes --callgrind-out-file="$work/callgrind.out" --toggle-collect="$3" \
     "$1/wma_instruction_count" "$4" "$5" "$6" >/dev/null 2>"$work/log" || { cat "$work/log" >&2; exit 1; }
+  awk -f "$here/callgrind_shares.awk" "$work/callgrind.out" >"$2"
 }
+figure() { awk -v what="$2" '$1 == what { print $2 }' "$1"; }
 
-# shares OUT: "TOTAL HOST" of a callgrind file: all instructions counted, and
-# the inclusive cost of the calls from the plug-in into SysFuncs.
-shares() {
-  awk '
-    # Names are compressed: "(id) name" the first time, "(id)" after.
-    function object(spec) {
-      if (match(spec, /^\([0-9]+\)/)) {
-        id = substr(spec, 2, RLENGTH - 2)
-        if (length(spec) > RLENGTH) names[id] = substr(spec, RLENGTH + 2)
-        return names[id]
-      }
-      return spec
+# where SHARES PLUGIN: the plug-in's own instructions by where they run, one
+# "WHERE<TAB>COUNT" a line: each address by the innermost of the project's
+# source files it was inlined from (the C++ library's code counted in the
+# file that uses it), each runtime library function by name.
+where() {
+  awk '$1 == "at" { print "0x" $2 }' "$1" | addr2line -a -i -e "$2" |
+    awk -v root="$root/" '
+      /^0x/ { address = $1; sub(/^0x0*/, "", address); found[address] = ""; next }
+      found[address] == "" && index($0, root) == 1 { sub(/:.*/, ""); found[address] = substr($0, length(root) + 1) }
+      END { for (address in found) print address "\t" (found[address] == "" ? "other code" : found[address]) }' \
+      >"$work/files"
+  awk -F'\t' '
+    FNR == NR { file[$1] = $2; next }
+    $1 ~ /^at / { sum[file[substr($1, 4)]] += $2 }
+    $1 ~ /^call / {
+      name = substr($1, 6)
+      sub(/\(.*/, "", name)
+      if (name ~ /^__mem(cmp|cpy|move|set)_/) { sub(/^__/, "", name); sub(/_.*/, "", name) }
+      sum["runtime: " name] += $2
     }
-    /^ob=/ { caller = object(substr($0, 4)); next }
-    /^cob=/ { callee = object(substr($0, 5)); next }
-    /^calls=/ { call = 1; next }
-    /^(\+|-|\*|[0-9])/ {
-      if (call) {
-        if (caller ~ /\/WMA\.so$/ && (callee == "" ? caller : callee) ~ /\/libSysFuncs\.so$/) host += $NF
-        call = 0; callee = ""
-      } else {
-        total += $NF
-      }
-    }
-    END { printf "%d %d\n", total, host }' "$1"
-}
-
-# live_call BIN: instructions inside Execute a live call (one bar added, then
-# Execute), Length 9, on histories of 2,000 and 100,000 bars, in the steady
-# state: 1,000 live calls after the first, which grows the lists past the
-# room reserved for the history once.
-live_call() {
-  local history all base
-  for history in 2000 100000; do
-    collect "$1" "$work/live.out" Execute live 9 "$history"
-    all=$(shares "$work/live.out" | cut -d' ' -f1)
-    collect "$1" "$work/live-base.out" Execute live-base 9 "$history"
-    base=$(shares "$work/live-base.out" | cut -d' ' -f1)
-    printf '%d ' $(((all - base) / 1000))
-  done
-  echo
+    END { for (key in sum) print key "\t" sum[key] }' "$work/files" "$1"
 }
 
 status=0
-rows=() lives=()
+rows=() lives=() builds=()
 for bin in "${bins[@]}"; do
   # The ELF class byte: 1 for 32-bit objects, 2 for 64-bit.
   case $(od -An -tx1 -j4 -N1 "$bin/WMA.so" | tr -d ' ') in
     01) build=i686 targets=(3.4 1.5) ;;
     *) build=x86-64 targets=(2.7 1.15) ;;
   esac
+  builds+=("$build")
   for index in 0 1; do
     length=$((index == 0 ? 9 : 50))
-    collect "$bin" "$work/floor.out" 'FloorWeightedAverages*' floor "$length" "$bars"
-    floor=$(shares "$work/floor.out" | cut -d' ' -f1)
-    collect "$bin" "$work/$build-$length.out" Execute execute "$length" "$bars"
-    read -r total host < <(shares "$work/$build-$length.out")
-    row=$(awk -v f="$floor" -v t="$total" -v h="$host" -v b="$bars" -v target="${targets[$index]}" \
+    count "$bin" "$work/floor" 'FloorWeightedAverages*' floor "$length" "$bars"
+    count "$bin" "$work/$build-$length" Execute execute "$length" "$bars"
+    row=$(awk -v f="$(figure "$work/floor" total)" -v t="$(figure "$work/$build-$length" total)" \
+      -v h="$(figure "$work/$build-$length" host)" -v b="$bars" -v target="${targets[$index]}" \
       -v build="$build" -v l="$length" 'BEGIN {
         ratio = (t - h) / f
         printf "%s %s %.0f %.0f %.0f %.0f %.2f %s %s\n", build, l, f / b, t / b, h / b, (t - h) / b, ratio, target,
@@ -101,10 +87,43 @@ for bin in "${bins[@]}"; do
     rows+=("$row")
     [ "${row##* }" = met ] || status=1
   done
-  read -r live_small live_large < <(live_call "$bin")
-  lives+=("$build $live_small $live_large")
-  awk -v s="$live_small" -v l="$live_large" 'BEGIN { exit !((l - s) / s > 0.10 || (s - l) / s > 0.10) }' && status=1
+  where "$work/$build-9" "$bin/WMA.so" | awk -F'\t' -v b="$bars" -v build="$build" \
+    '{ printf "%s\t%s\t%.1f\n", build, $1, $2 / b }' >>"$work/where"
+
+  # Live calls (one bar added, then Execute, Length 9) on histories of 2,000
+  # and 100,000 bars, in the steady state: 1,000 live calls after the first,
+  # which grows the lists past the room reserved for the history once.
+  live=("$build")
+  for history in 2000 100000; do
+    count "$bin" "$work/live" Execute live 9 "$history"
+    count "$bin" "$work/live-base" Execute live-base 9 "$history"
+    live+=($((($(figure "$work/live" total) - $(figure "$work/live-base" total)) / 1000)))
+  done
+  lives+=("${live[*]}")
+  awk -v s="${live[1]}" -v l="${live[2]}" 'BEGIN { exit !((l - s) / s > 0.10 || (s - l) / s > 0.10) }' && status=1
 done
+
+# The breakdown as a table: one row for each place, largest first, one
+# column for each build; the places under half an instruction a bar in
+# every build summed in a last row.
+breakdown() {
+  awk -F'\t' -v builds="${builds[*]}" -v format="$1" '
+    { value[$2, $1] = $3; places[$2] = 1; if ($3 >= 0.5) shown[$2] = 1 }
+    END {
+      n = split(builds, build, " ")
+      for (place in places) {
+        key = shown[place] ? place : "everything else"
+        for (i = 1; i <= n; i++) sum[key, build[i]] += value[place, build[i]]
+        keys[key] = 1
+      }
+      for (key in keys) {
+        if (key == "everything else" && sum[key, build[1]] + sum[key, build[n]] < 0.05) continue
+        line = key
+        for (i = 1; i <= n; i++) line = line sprintf(format == "md" ? " | %.0f" : "\t%.1f", sum[key, build[i]])
+        printf "%.1f\t%s\n", key == "everything else" ? -1 : sum[key, build[1]], line
+      }
+    }' "$work/where" | sort -t$'\t' -k1,1nr | cut -f2-
+}
 
 if [ "$markdown" = 1 ]; then
   echo "| build | Length | floor | Execute | host's share | plug-in's own | own ÷ floor | target |"
@@ -116,8 +135,16 @@ if [ "$markdown" = 1 ]; then
   echo
   for live in "${lives[@]}"; do
     read -r build small large <<<"$live"
-    echo "Live call on $build (one bar added, then Execute, Length 9): $small instructions inside Execute on a history of 2,000 bars, $large on 100,000."
+    echo "- Live call on $build (one bar added, then Execute): $small instructions inside Execute on a history of 2,000 bars, $large on 100,000."
   done
+  echo
+  echo "Where the plug-in's own instructions go, a bar at Length 9:"
+  echo
+  printf '| where |'
+  printf ' %s |' "${builds[@]}"
+  echo
+  echo "|---|$(printf -- '---|%.0s' "${builds[@]}")"
+  breakdown md | sed 's/^/| /; s/$/ |/'
   exit 0
 fi
 
@@ -134,16 +161,9 @@ for live in "${lives[@]}"; do
     printf "Live call on %s (one bar added, then Execute, Length 9): %d instructions on 2,000 bars, %d on 100,000 (%+.1f%%)\n",
       b, s, l, (l - s) * 100 / s }'
 done
-
-for out in "$work"/*-9.out; do
-  echo
-  echo "Where Execute's instructions go on $(basename "$out" -9.out), a bar at Length 9 (self cost; SysFuncs is the host):"
-  # awk stops printing itself after 25 rows: a head in the pipe would end it
-  # with SIGPIPE, which pipefail turns into a failure.
-  callgrind_annotate --inclusive=no --auto=no "$out" 2>/dev/null |
-    awk -v b="$bars" '/^ *[0-9,]+ .*[:(]/ && shown < 25 { n = $1; gsub(",", "", n); if (n / b >= 0.5) {
-        $1 = ""; sub(/ \([^)]*\)$/, ""); printf "%8.1f %s\n", n / b, $0; shown++ } }'
-done
+echo
+echo "Where the plug-in's own instructions go, a bar at Length 9 (${builds[*]}):"
+breakdown text
 
 if [ "$check" = 1 ] && [ "$status" != 0 ]; then
   echo "a build misses its target, or a live call is not flat in the history's length"

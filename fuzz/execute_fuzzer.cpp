@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "host/invalid_value.h"
 #include "plugin/execute.h"
-#include "runtime/invalid_value.h"
 #include "sysfuncs/host_data.h"
 #include "tests/support/reference_wma.h"
 

@@ -51,16 +51,15 @@ struct CInputRecord {
   char Name[32] = {};
 };
 
-struct CHostState;  // the host's private bookkeeping, opaque to the plug-in
-
 class CQvBaseData {
  public:
   CQvBaseData() = default;
   CQvBaseData(const CQvBaseData&) = delete;
   CQvBaseData& operator=(const CQvBaseData&) = delete;
 
-  // Host fields, never touched by the plug-in.
-  CHostState* HostState = nullptr;
+  // Host fields, never touched by the plug-in: the host's own bookkeeping,
+  // of a type only the host knows, and bytes it reserves.
+  void* HostState = nullptr;
   unsigned char HostReserved[32 - sizeof(void*)] = {};
 
   // Bar being evaluated, from 0.

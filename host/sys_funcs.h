@@ -36,8 +36,8 @@ class SYSFUNCS_API CSystemFuncs : public CSysFuncBase {
   // Tells the host that the bar CurBar is done.
   virtual void BarCheckout();
 
-  // The close of bar CurBar of data source DataIndex; the largest finite
-  // double when that bar or source does not exist.
+  // The close of bar CurBar of data source DataIndex; InvalidValue when
+  // that bar or source does not exist.
   double Close();
 
   // Plots value under name at bar CurBar; a later plot on the same bar

@@ -18,8 +18,8 @@
 #include <limits>
 #include <string>
 
+#include "host/invalid_value.h"
 #include "host/sys_funcs.h"
-#include "runtime/invalid_value.h"
 #include "runtime/look_back.h"
 #include "runtime/system_funcs_cast.h"
 

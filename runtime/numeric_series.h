@@ -20,9 +20,9 @@
 #include <cstdint>
 #include <string>
 
+#include "host/invalid_value.h"
 #include "host/qv_base_data.h"
 #include "runtime/compiler_hints.h"
-#include "runtime/invalid_value.h"
 #include "runtime/look_back.h"
 
 // Most series one data object holds: indices are int16.

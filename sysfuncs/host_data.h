@@ -52,6 +52,8 @@ struct CHostPlot {
   }
 };
 
+struct CHostState;  // the host's bookkeeping, private to SysFuncs
+
 class SYSFUNCS_API CHostData {
  public:
   // A data object with one data source holding bars, no inputs, CurBar 0

@@ -4,11 +4,11 @@
 #include "host/sys_funcs.h"
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "host/invalid_value.h"
 #include "sysfuncs/host_state.h"
 
 namespace {
@@ -34,7 +34,7 @@ const char* KindName(CHostCallKind kind) {
 // std::runtime_error when the call was told to fail (the destructor never
 // is).
 CHostCall* Observe(const CQvBaseData& data, CHostCallKind kind) {
-  CHostState* state = data.HostState;
+  CHostState* state = StateOf(data);
   if (state == nullptr) return nullptr;
   const auto k = static_cast<int>(kind);
   ++state->CallCounts[k];
@@ -61,7 +61,7 @@ CHostCall* Observe(const CQvBaseData& data, CHostCallKind kind) {
 // record. A data object that this host did not make has one source.
 const std::vector<CBar>* SourceBars(const CQvBaseData& data, std::int32_t source) {
   if (data.DataSources == nullptr) return nullptr;
-  const std::size_t sources = data.HostState != nullptr ? data.HostState->Sources.size() : 1;
+  const std::size_t sources = StateOf(data) != nullptr ? StateOf(data)->Sources.size() : 1;
   if (source < 0 || static_cast<std::size_t>(source) >= sources) return nullptr;
   const std::vector<CSourceRecord>& records = data.DataSources[source].Records;
   return records.empty() ? nullptr : &records.front().Bars;
@@ -122,7 +122,7 @@ void CSystemFuncs::BarCheckout() { Observe(*Data_, CHostCallKind::BarCheckout); 
 double CSystemFuncs::Close() {
   Observe(*Data_, CHostCallKind::Close);
   const std::vector<CBar>* bars = SourceBars(*Data_, Data_->DataIndex);
-  if (bars == nullptr || !HasBar(*bars, Data_->CurBar)) return std::numeric_limits<double>::max();
+  if (bars == nullptr || !HasBar(*bars, Data_->CurBar)) return InvalidValue;
   return (*bars)[static_cast<std::size_t>(Data_->CurBar)].Close;
 }
 
@@ -134,6 +134,6 @@ double CSystemFuncs::PlotNumeric(const std::string& name, double value, double s
     call->A = a;
     call->B = b;
   }
-  if (Data_->HostState != nullptr) Plot(*Data_->HostState, *Data_, name, value);
+  if (CHostState* state = StateOf(*Data_)) Plot(*state, *Data_, name, value);
   return value;
 }

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "runtime/invalid_value.h"
+#include "host/invalid_value.h"
 #include "sysfuncs/host_data.h"
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/reference_wma.h"

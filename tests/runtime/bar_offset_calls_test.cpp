@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/invalid_value.h"
+#include "host/invalid_value.h"
 #include "sysfuncs/host_data.h"
 
 namespace {

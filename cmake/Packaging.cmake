@@ -1,0 +1,50 @@
+# Installing and packaging. Two components:
+#   plugin       the plug-in and a note on the C++ runtime it needs, all a
+#                deployment to a host needs
+#   development  wma-run, the stand-in host library SysFuncs and a copy of
+#                the plug-in beside them, to run the plug-in without a host
+# cpack makes a ZIP for each (on Windows: WMA-VERSION-win32-plugin.zip, ...).
+include(GNUInstallDirs)
+
+if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "MSVC")
+  set(WMA_RUNTIME_TEXT "the Microsoft C++ runtime (MSVCP140.dll, VCRUNTIME140.dll) of that compiler")
+elseif(WIN32)
+  list(JOIN WMA_RUNTIME_DLLS ", " WMA_RUNTIME_TEXT)
+  set(WMA_RUNTIME_TEXT "the mingw-w64 runtime DLLs ${WMA_RUNTIME_TEXT}")
+else()
+  set(WMA_RUNTIME_TEXT "that compiler's shared libstdc++ (libstdc++.so.6) and libgcc_s")
+endif()
+set(WMA_PLUGIN_FILE $<TARGET_FILE_NAME:WMA>)
+configure_file(${PROJECT_SOURCE_DIR}/plugin/RUNTIME.txt.in ${PROJECT_BINARY_DIR}/RUNTIME.txt.in @ONLY)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/RUNTIME.txt INPUT ${PROJECT_BINARY_DIR}/RUNTIME.txt.in)
+
+if(WIN32)
+  set(WMA_PLUGIN_DESTINATION .)
+  set(WMA_TOOLS_DESTINATION .)
+else()
+  set(WMA_PLUGIN_DESTINATION ${CMAKE_INSTALL_LIBDIR}/wma)
+  set(WMA_TOOLS_DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(TARGETS WMA LIBRARY DESTINATION ${WMA_PLUGIN_DESTINATION} COMPONENT plugin)
+install(FILES ${PROJECT_BINARY_DIR}/RUNTIME.txt DESTINATION ${WMA_PLUGIN_DESTINATION} COMPONENT plugin)
+
+# wma-run finds the plug-in and SysFuncs beside itself.
+if(NOT WIN32)
+  set_target_properties(wma-run PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
+install(TARGETS wma-run SysFuncs
+  RUNTIME DESTINATION ${WMA_TOOLS_DESTINATION} COMPONENT development
+  LIBRARY DESTINATION ${WMA_TOOLS_DESTINATION} COMPONENT development)
+install(TARGETS WMA LIBRARY DESTINATION ${WMA_TOOLS_DESTINATION} COMPONENT development)
+
+set(CPACK_PACKAGE_NAME WMA)
+set(CPACK_PACKAGE_VENDOR "WMA")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_GENERATOR ZIP)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL plugin development)
+if(WIN32)
+  set(CPACK_SYSTEM_NAME win32)
+endif()
+include(CPack)

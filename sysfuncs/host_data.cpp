@@ -65,6 +65,8 @@ void CHostData::FailOnCall(CHostCallKind kind, std::int64_t nth) noexcept {
   State_->FailAt[k] = nth > 0 ? State_->CallCounts[k] + nth : 0;
 }
 
+void CHostData::AtBarCheckout(std::function<void()> action) { State_->AtBarCheckout = std::move(action); }
+
 std::vector<CBar> BarsFromCloses(const std::vector<double>& closes) {
   std::vector<CBar> bars;
   bars.reserve(closes.size());

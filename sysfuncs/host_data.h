@@ -9,6 +9,7 @@
 #define WMA_SYSFUNCS_HOST_DATA_H_
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -92,6 +93,10 @@ class SYSFUNCS_API CHostData {
   // Makes the nth call of kind from now on (1 is the next) throw
   // std::runtime_error; 0 turns the failure off.
   void FailOnCall(CHostCallKind kind, std::int64_t nth) noexcept;
+  // Runs action at every BarCheckout from now on, once the call is counted
+  // and recorded: what a host that changes its data between two bars of one
+  // Execute call (its inputs, say) does. An empty action turns it off.
+  void AtBarCheckout(std::function<void()> action);
 
  private:
   std::unique_ptr<CHostState> State_;

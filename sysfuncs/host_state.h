@@ -4,6 +4,7 @@
 #define WMA_SYSFUNCS_HOST_STATE_H_
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/qv_base_data.h"
@@ -17,6 +18,7 @@ struct CHostState {
   std::vector<CHostCall> Calls;
   std::int64_t CallCounts[HostCallKindCount] = {};
   std::int64_t FailAt[HostCallKindCount] = {};  // the count that fails; 0: none
+  std::function<void()> AtBarCheckout;
 };
 
 // The bookkeeping of data, or null for a data object this host did not make.

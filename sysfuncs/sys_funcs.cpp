@@ -117,7 +117,11 @@ CSystemFuncs::~CSystemFuncs() {
   }
 }
 
-void CSystemFuncs::BarCheckout() { Observe(*Data_, CHostCallKind::BarCheckout); }
+void CSystemFuncs::BarCheckout() {
+  Observe(*Data_, CHostCallKind::BarCheckout);
+  CHostState* state = StateOf(*Data_);
+  if (state != nullptr && state->AtBarCheckout) state->AtBarCheckout();
+}
 
 double CSystemFuncs::Close() {
   Observe(*Data_, CHostCallKind::Close);

@@ -37,6 +37,7 @@ struct Scenario {
   std::function<std::unique_ptr<CHostData>()> Setup;
   // What the host calls: Execute, or the formula body with a prefix.
   std::function<void(CHostData&)> Run;
+  // Where the run keeps the closes.
   std::string SeriesName;
 };
 
@@ -108,6 +109,15 @@ void ExpectSamePlots(const CHostData& actual, const CHostData& expected) {
 std::int64_t FailEverySite(const Scenario& scenario) {
   auto clean = scenario.Setup();
   scenario.Run(*clean);
+  // The run that never fails keeps a close for every bar under the series name.
+  const auto stored = clean->Data()->SeriesIndex.find(scenario.SeriesName);
+  if (stored == clean->Data()->SeriesIndex.end()) {
+    ADD_FAILURE() << scenario.Name << ": no series " << scenario.SeriesName;
+    return 0;
+  }
+  const std::vector<double>& closes = clean->Data()->SeriesBuffers.at(static_cast<std::size_t>(stored->second));
+  EXPECT_EQ(closes.size(), static_cast<std::size_t>(clean->BarCount())) << scenario.Name;
+  EXPECT_EQ(closes.back(), clean->Bars().back().Close) << scenario.Name;
   for (std::int64_t nth = 1;; ++nth) {
     SCOPED_TRACE(scenario.Name + ", allocation " + std::to_string(nth));
     auto host = scenario.Setup();

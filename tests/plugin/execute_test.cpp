@@ -90,6 +90,24 @@ TEST_F(ExecuteTest, LengthComesFromTheFirstInputOnly) {
   EXPECT_EQ(host.Data()->MaxLookBack, 13);
 }
 
+TEST_F(ExecuteTest, LengthIsReadFromTheInputsOnEveryBar) {
+  const std::vector<double> closes = RandomCloses(30, 4);
+  CHostData host(BarsFromCloses(closes));
+  host.SetInput(9.0);
+  // The host changes its input after bar 11, in the middle of the call.
+  host.AtBarCheckout([&host] {
+    if (host.Data()->CurBar == 11) host.Data()->Params.front().Value = 3.0;
+  });
+  Execute(host);
+
+  const CHostPlot* line = host.FindPlot("WMA");
+  ASSERT_NE(line, nullptr);
+  for (std::size_t bar = 0; bar < closes.size(); ++bar) {
+    SCOPED_TRACE(bar);
+    EXPECT_SAME_BITS(line->Values[bar], reference::WeightedAverage(closes, bar, bar <= 11 ? 9.0 : 3.0));
+  }
+}
+
 struct StartCase {
   std::int32_t curBar;
   std::size_t bars;

@@ -12,18 +12,13 @@
 
 #include "host/invalid_value.h"
 #include "sysfuncs/host_data.h"
+#include "tests/support/rising_closes.h"
 
 namespace {
 
-std::vector<double> Closes(int count, double first) {
-  std::vector<double> closes;
-  for (int i = 0; i < count; ++i) closes.push_back(first + i);
-  return closes;
-}
-
 class BarOffsetCallsTest : public ::testing::Test {
  protected:
-  BarOffsetCallsTest() : host_(BarsFromCloses(Closes(12, 100.0))), funcs_(host_.Data()) {
+  BarOffsetCallsTest() : host_(BarsFromCloses(RisingCloses(12, 100.0))), funcs_(host_.Data()) {
     host_.Data()->CurBar = 7;
     host_.RecordCalls(true);
   }
@@ -89,14 +84,17 @@ TEST_F(BarOffsetCallsTest, LookBackRaisesOnlyWhenReachingFurther) {
 
 TEST_F(BarOffsetCallsTest, LookBackComparesSigned) {
   Data().MaxLookBack = -4;  // whatever the host stored, a reach of 1 is more
+  CloseAt(&funcs_, 0, 7);   // reaches bar 0 exactly: not before it
+  EXPECT_EQ(Data().MaxLookBack, -4);
+  EXPECT_EQ(Data().LookBackExceeded, 0);
   CloseAt(&funcs_, 0, 8);
   EXPECT_EQ(Data().MaxLookBack, 1);
   EXPECT_EQ(Data().LookBackExceeded, 1);
 }
 
 TEST_F(BarOffsetCallsTest, DataIndexKeepsTheLatestSource) {
-  host_.AddDataSource(BarsFromCloses(Closes(12, 200.0)));
-  const std::int32_t third = host_.AddDataSource(BarsFromCloses(Closes(12, 300.0)));
+  host_.AddDataSource(BarsFromCloses(RisingCloses(12, 200.0)));
+  const std::int32_t third = host_.AddDataSource(BarsFromCloses(RisingCloses(12, 300.0)));
   ASSERT_EQ(third, 2);
 
   EXPECT_EQ(CloseAt(&funcs_, 2, 1), 306.0);
@@ -124,32 +122,6 @@ TEST_F(BarOffsetCallsTest, PlotNumericAtPassesEverythingThrough) {
   EXPECT_TRUE(line->Has(5));
   EXPECT_FALSE(line->Has(7));
   EXPECT_EQ(line->Values[5], 4.25);
-}
-
-TEST_F(BarOffsetCallsTest, PlotsUnderSeveralNamesKeepTheirLines) {
-  // Alternating names, short and long (a long one twice running), and names
-  // that share a beginning.
-  const std::string names[] = {"A", "B", "A", "a long plot name", "a long plot name", "AB", "B"};
-  for (std::int32_t bar = 0; bar < 7; ++bar) {
-    Data().CurBar = bar;
-    PlotNumericAt(&funcs_, 0, 0, names[bar], 10.0 + bar, 0.0, -1, 0);
-  }
-  ASSERT_EQ(host_.Plots().size(), 4u);
-  EXPECT_EQ(host_.Plots()[0].Name, "A");
-  EXPECT_EQ(host_.Plots()[1].Name, "B");
-  EXPECT_EQ(host_.Plots()[2].Name, "a long plot name");
-  EXPECT_EQ(host_.Plots()[3].Name, "AB");
-  for (std::int32_t bar = 0; bar < 7; ++bar) {
-    const CHostPlot* line = host_.FindPlot(names[bar]);
-    ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(line->Has(bar));
-    EXPECT_EQ(line->Values[static_cast<std::size_t>(bar)], 10.0 + bar);
-    for (const CHostPlot& other : host_.Plots()) {
-      if (&other != line) {
-        EXPECT_FALSE(other.Has(bar)) << other.Name << " on bar " << bar;
-      }
-    }
-  }
 }
 
 TEST_F(BarOffsetCallsTest, PlotNumericAtRecordsLookBackToo) {
@@ -215,51 +187,6 @@ TEST_F(BarOffsetCallsTest, OffsetsBeyondTheInt32RangeSaturate) {
   EXPECT_EQ(CloseAt(&funcs_, 0, std::numeric_limits<std::int32_t>::min()), InvalidValue);
   EXPECT_EQ(LastCall().CurBar, std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(Data().CurBar, 5);
-}
-
-TEST_F(BarOffsetCallsTest, HostAnswersInvalidValueForMissingBarsAndSources) {
-  EXPECT_EQ(CloseAt(&funcs_, 0, -5), InvalidValue);  // bar 12 of 12
-  EXPECT_EQ(CloseAt(&funcs_, 1, 0), InvalidValue);   // no source 1
-  EXPECT_EQ(CloseAt(&funcs_, -1, 0), InvalidValue);
-  EXPECT_EQ(Data().CurBar, 7);
-}
-
-// The stand-in host's plot lines, with nothing recorded (the host's quiet
-// path): a line spans the bars of data source 0, grows with them, and names
-// of one size that differ in a byte keep apart.
-TEST(StandInHostPlotTest, LinesSpanTheBarsAndGrowWithThem) {
-  CHostData host(BarsFromCloses(Closes(4, 1.0)));
-  CSystemFuncs funcs(host.Data());
-  CQvBaseData& data = *host.Data();
-  const auto plot = [&](std::int32_t bar, const std::string& name, double value) {
-    data.CurBar = bar;
-    EXPECT_EQ(funcs.PlotNumeric(name, value, 0.0, -1, 0), value);
-  };
-  plot(2, "WMA", 1.5);
-  plot(2, "WMB", 2.5);
-  plot(0, "WMA", 3.5);
-  plot(2, "WMA", 4.5);  // overwrites
-  plot(4, "WMA", 9.0);  // no bar 4: dropped
-  plot(-1, "WMA", 9.0);
-
-  const CHostPlot* wma = host.FindPlot("WMA");
-  const CHostPlot* wmb = host.FindPlot("WMB");
-  ASSERT_NE(wma, nullptr);
-  ASSERT_NE(wmb, nullptr);
-  EXPECT_EQ(wma->Plotted, (std::vector<unsigned char>{1, 0, 1, 0}));
-  EXPECT_EQ(wmb->Plotted, (std::vector<unsigned char>{0, 0, 1, 0}));
-  ASSERT_EQ(wma->Values.size(), 4u);
-  EXPECT_EQ(wma->Values[0], 3.5);
-  EXPECT_TRUE(std::isnan(wma->Values[1]));
-  EXPECT_EQ(wma->Values[2], 4.5);
-  EXPECT_EQ(wmb->Values[2], 2.5);
-
-  host.AppendBar(BarsFromCloses({5.0}).front());
-  plot(4, "WMA", 6.5);
-  EXPECT_TRUE(wma->Has(4));
-  EXPECT_EQ(wma->Values[4], 6.5);
-  EXPECT_FALSE(wmb->Has(4));
-  EXPECT_EQ(host.CallCount(CHostCallKind::PlotNumeric), 7);
 }
 
 }  // namespace

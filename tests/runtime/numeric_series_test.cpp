@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"rerun of the last bar", {1, 2, 3}, 2, false, 9, {1, 2, 9}},
         WriteCase{"next bar", {1, 2, 3}, 3, false, 9, {1, 2, 3, 9}},
         WriteCase{"keepLast appends the last value", {1, 2, 3}, 3, true, 3, {1, 2, 3, 3}},
+        WriteCase{"keepLast fills a gap with the kept value", {1, 2, 3}, 5, true, 3, {1, 2, 3, 3, 3, 3}},
         WriteCase{"keepLast takes the list's last, whatever bar", {1, 2, 3, 4, 5, 6}, 3, true, 6, {1, 2, 3, 6, 5, 6}},
         WriteCase{"keepLast on an empty list uses the value", {}, 1, true, 9, {9, 9}}),
     [](const auto& test) {
@@ -152,6 +153,19 @@ TEST_F(NumericSeriesTest, ReadsBeforeBarZeroAndNegativeOffsets) {
   EXPECT_EQ(series.At(6), 10.0);  // reaches 1 bar before bar 0: not more than 2
   EXPECT_EQ(Data().MaxLookBack, 2);
   EXPECT_EQ(Data().LookBackExceeded, 0);
+}
+
+TEST_F(NumericSeriesTest, ReadReachingExactlyBarZeroRecordsNoLookBack) {
+  Store("s", {10, 11, 12, 13, 14, 15});
+  const CNumericSeries series = Make(15.0, 5);
+  Data().MaxLookBack = -3;  // a host may start it below zero
+
+  EXPECT_EQ(series.At(5), 10.0);
+  EXPECT_EQ(Data().MaxLookBack, -3);
+  EXPECT_EQ(Data().LookBackExceeded, 0);
+  EXPECT_EQ(series.At(6), 10.0);  // one bar before bar 0 is recorded
+  EXPECT_EQ(Data().MaxLookBack, 1);
+  EXPECT_EQ(Data().LookBackExceeded, 1);
 }
 
 TEST_F(NumericSeriesTest, ReadPastTheEndOfTheListIsInvalid) {

@@ -5,6 +5,12 @@
 // code takes it as a CSysFuncBase pointer and reaches the data object through
 // GetData. The function object does not own the data object. Everything runs
 // on the thread that called Execute.
+//
+// The plug-in calls the virtual functions through the host library's
+// virtual table, whose layout follows their declaration order here: the
+// destructor, then GetData (the second virtual operation), then
+// CSystemFuncs' BarCheckout. That order must match the host's; add no
+// virtual function and move none.
 #ifndef WMA_HOST_SYS_FUNCS_H_
 #define WMA_HOST_SYS_FUNCS_H_
 

@@ -34,6 +34,9 @@ class CPlugin {
   CPlugin(const CPlugin&) = delete;
   CPlugin& operator=(const CPlugin&) = delete;
 
+  // The plug-in's Execute. Valid while this CPlugin holds the library: its
+  // destruction unloads it, and a pointer kept past that dangles. Null in a
+  // moved-from CPlugin.
   ExecuteFunction Execute() const noexcept { return Execute_; }
   const std::string& Path() const noexcept { return Path_; }
 

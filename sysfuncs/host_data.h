@@ -4,7 +4,16 @@
 //
 // CHostData owns its CQvBaseData and everything the data object points to.
 // It is what a charting host keeps per chart: the tests, the runner and the
-// benchmarks all drive the plug-in through it. Not thread-safe.
+// benchmarks all drive the plug-in through it. Not thread-safe: one thread
+// at a time uses a CHostData and the data object it owns.
+//
+// What it hands out lives as long as the CHostData, with these limits:
+// Data() is the data object itself and never moves; a CHostPlot (from
+// Plots() or FindPlot) stays where it is until a plot under a new name adds
+// a line, which may move every line, and its Values and Plotted until a
+// plot on a bar past the line's end grows them; a CHostCall in Calls()
+// stays until the next recorded call, which may move them all, or
+// ClearCalls().
 #ifndef WMA_SYSFUNCS_HOST_DATA_H_
 #define WMA_SYSFUNCS_HOST_DATA_H_
 
@@ -81,7 +90,8 @@ class SYSFUNCS_API CHostData {
 
   // Plotted lines, in the order their names were first plotted.
   const std::vector<CHostPlot>& Plots() const noexcept;
-  // The line plotted under name, or null.
+  // The line plotted under name, or null. Valid until a plot under a new
+  // name (see above).
   const CHostPlot* FindPlot(const std::string& name) const noexcept;
 
   // While on, every host call is appended to Calls().

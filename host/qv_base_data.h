@@ -102,12 +102,17 @@ static_assert(sizeof(std::vector<CInputRecord>) == 12, "Params: begin, end and t
 static_assert(offsetof(CQvBaseData, LookBackExceeded) == 56, "LookBackExceeded");
 static_assert(offsetof(CQvBaseData, MaxLookBack) == 60, "MaxLookBack");
 static_assert(offsetof(CQvBaseData, SeriesIndex) == 64, "SeriesIndex");
-// The host places SeriesBuffers at 72, after an ordered map of two words.
-// This standard library's ordered map is six words (24 bytes: comparator,
-// header node, node count), so SeriesBuffers follows it at 88. Plug-in and
-// host are built against the same library, so both see it at 88.
+// The host places SeriesBuffers at 72, after an ordered map of two words, as
+// Microsoft's standard library has it. GCC's ordered map is six words
+// (comparator, header node, node count), so there SeriesBuffers follows it
+// at 88; host and plug-in are built against one library and see it alike.
+#if defined(_MSVC_STL_VERSION)
+static_assert(sizeof(std::map<std::string, std::int16_t>) == 8, "SeriesIndex size");
+static_assert(offsetof(CQvBaseData, SeriesBuffers) == 72, "SeriesBuffers");
+#elif defined(__GLIBCXX__)
 static_assert(sizeof(std::map<std::string, std::int16_t>) == 24, "SeriesIndex size");
 static_assert(offsetof(CQvBaseData, SeriesBuffers) == 88, "SeriesBuffers");
+#endif
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

@@ -22,9 +22,10 @@ class CPluginLoadError : public std::runtime_error {
 // A loaded plug-in library. Unloads it when destroyed. Move-only.
 class CPlugin {
  public:
-  // Loads the library at path and finds its Execute.
-  // Throws CPluginLoadError when the file cannot be loaded or lacks Execute.
-  explicit CPlugin(const std::string& path);
+  // Loads the library at PluginPath(name) and finds its Execute. Throws
+  // CPluginLoadError, naming that path, when the file cannot be loaded or
+  // lacks Execute.
+  explicit CPlugin(const std::string& name);
   ~CPlugin();
   CPlugin(CPlugin&& other) noexcept : Path_(std::move(other.Path_)), Handle_(other.Handle_), Execute_(other.Execute_) {
     other.Handle_ = nullptr;
@@ -38,6 +39,7 @@ class CPlugin {
   // destruction unloads it, and a pointer kept past that dangles. Null in a
   // moved-from CPlugin.
   ExecuteFunction Execute() const noexcept { return Execute_; }
+  // The path the library was loaded from: PluginPath of the name given.
   const std::string& Path() const noexcept { return Path_; }
 
  private:
@@ -47,7 +49,16 @@ class CPlugin {
 };
 
 // The file name of the WMA plug-in on this platform ("WMA.so", "WMA.dll").
-const char* PluginFileName();
+std::string PluginFileName();
+
+// The suffix of a plug-in's file name on this platform (".so", ".dll").
+const char* PluginSuffix();
+
+// The path a plug-in name stands for. A name is a path, never looked up on
+// the dynamic loader's search path: one without a folder names a file in
+// the current folder. The only thing added is the platform's suffix, to a
+// file name that has no suffix of its own ("WMA" is "./WMA.so" here).
+std::string PluginPath(const std::string& name);
 
 // The folder holding the running executable, ending in a separator; empty
 // when the platform cannot tell.

@@ -5,16 +5,17 @@
 
 #include "loader/plugin_loader.h"
 
-CPlugin::CPlugin(const std::string& path) : Path_(path) {
-  Handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+CPlugin::CPlugin(const std::string& name) : Path_(PluginPath(name)) {
+  // Path_ holds a slash, so dlopen takes it as a path and searches nothing.
+  Handle_ = dlopen(Path_.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (Handle_ == nullptr) {
     const char* why = dlerror();
-    throw CPluginLoadError("cannot load plug-in '" + path + "': " + (why != nullptr ? why : "unknown error"));
+    throw CPluginLoadError("cannot load plug-in '" + Path_ + "': " + (why != nullptr ? why : "unknown error"));
   }
   void* symbol = dlsym(Handle_, "Execute");
   if (symbol == nullptr) {
     dlclose(Handle_);
-    throw CPluginLoadError("plug-in '" + path + "' does not export Execute");
+    throw CPluginLoadError("plug-in '" + Path_ + "' does not export Execute");
   }
   // POSIX guarantees that an object pointer from dlsym converts to a
   // function pointer.
@@ -25,7 +26,7 @@ CPlugin::~CPlugin() {
   if (Handle_ != nullptr) dlclose(Handle_);
 }
 
-const char* PluginFileName() { return "WMA.so"; }
+const char* PluginSuffix() { return ".so"; }
 
 std::string ExecutableDirectory() {
   std::vector<char> buffer(4096);

@@ -19,15 +19,24 @@ std::string LastErrorText() {
   return message;
 }
 
+// path made absolute: LoadLibrary looks a relative path up on its search
+// path, an absolute one it only opens.
+std::string FullPath(const std::string& path) {
+  std::vector<char> buffer(32768);
+  const DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+  if (length == 0 || length >= buffer.size()) return path;
+  return std::string(buffer.data(), length);
+}
+
 }  // namespace
 
-CPlugin::CPlugin(const std::string& path) : Path_(path) {
-  HMODULE module = LoadLibraryA(path.c_str());
-  if (module == nullptr) throw CPluginLoadError("cannot load plug-in '" + path + "': " + LastErrorText());
+CPlugin::CPlugin(const std::string& name) : Path_(FullPath(PluginPath(name))) {
+  HMODULE module = LoadLibraryA(Path_.c_str());
+  if (module == nullptr) throw CPluginLoadError("cannot load plug-in '" + Path_ + "': " + LastErrorText());
   FARPROC symbol = GetProcAddress(module, "Execute");
   if (symbol == nullptr) {
     FreeLibrary(module);
-    throw CPluginLoadError("plug-in '" + path + "' does not export Execute");
+    throw CPluginLoadError("plug-in '" + Path_ + "' does not export Execute");
   }
   Handle_ = module;
   Execute_ = reinterpret_cast<ExecuteFunction>(reinterpret_cast<void*>(symbol));
@@ -37,7 +46,7 @@ CPlugin::~CPlugin() {
   if (Handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(Handle_));
 }
 
-const char* PluginFileName() { return "WMA.dll"; }
+const char* PluginSuffix() { return ".dll"; }
 
 std::string ExecutableDirectory() {
   std::vector<char> buffer(32768);

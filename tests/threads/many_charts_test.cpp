@@ -1,0 +1,130 @@
+// Many charts at once: a host runs the plug-in from many threads, each on a
+// data object of its own, bars arriving between calls. Every object must
+// end bit-equal to the same work done on one thread. Run under
+// ThreadSanitizer (the tsan preset), which reports any data the calls
+// share.
+//
+// DISABLED_OneSharedObjectIsARace is the control: it breaks the rule that
+// calls on one data object are made one at a time, so ThreadSanitizer must
+// report it. It is not run by default; run it by hand with
+// --gtest_also_run_disabled_tests under the tsan preset.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "sysfuncs/host_data.h"
+#include "tests/support/plugin_fixture.h"
+#include "tests/support/reference_wma.h"
+
+namespace {
+
+constexpr int Charts = 16;
+constexpr std::size_t BarsPerChart = 3000;
+
+std::vector<double> ChartCloses(int chart) {
+  std::mt19937_64 random(static_cast<std::uint64_t>(chart) + 1);
+  std::uniform_real_distribution<double> step(-1.0, 1.0);
+  std::vector<double> closes;
+  double close = 20.0 + chart;
+  for (std::size_t i = 0; i < BarsPerChart; ++i) {
+    close += step(random);
+    closes.push_back(std::round(close * 100.0) / 100.0);
+  }
+  return closes;
+}
+
+// One chart's life: a first history, then bars arriving a few at a time,
+// Execute called after each arrival, with the chart's own Length.
+void RunChart(ExecuteFunction execute, CHostData& host, const std::vector<CBar>& bars, int chart) {
+  host.SetInput(2.0 + chart);
+  const std::size_t first = 500 + static_cast<std::size_t>(chart) * 10;
+  for (std::size_t bar = 0; bar < first; ++bar) host.AppendBar(bars[bar]);
+  execute(host.Data());
+  for (std::size_t bar = first; bar < bars.size();) {
+    const std::size_t arriving = 1 + bar % 3;
+    for (std::size_t i = 0; i < arriving && bar < bars.size(); ++i, ++bar) host.AppendBar(bars[bar]);
+    execute(host.Data());
+  }
+}
+
+void ExpectSameEnd(const CHostData& actual, const CHostData& expected) {
+  const CHostPlot* got = actual.FindPlot("WMA");
+  const CHostPlot* want = expected.FindPlot("WMA");
+  ASSERT_NE(got, nullptr);
+  ASSERT_NE(want, nullptr);
+  EXPECT_EQ(got->Plotted, want->Plotted);
+  EXPECT_EQ(reference::Bits(got->Values), reference::Bits(want->Values));
+  EXPECT_EQ(actual.Data().SeriesIndex, expected.Data().SeriesIndex);
+  EXPECT_EQ(actual.Data().SeriesBuffers, expected.Data().SeriesBuffers);
+  EXPECT_EQ(actual.Data().CurBar, expected.Data().CurBar);
+  EXPECT_EQ(actual.Data().MaxLookBack, expected.Data().MaxLookBack);
+  EXPECT_EQ(actual.Data().LookBackExceeded, expected.Data().LookBackExceeded);
+}
+
+// Starts every thread's work at once, so that the calls overlap.
+class CStartingLine {
+ public:
+  explicit CStartingLine(int threads) : Waiting_(threads) {}
+  void Arrive() {
+    Waiting_.fetch_sub(1);
+    while (Waiting_.load() > 0) std::this_thread::yield();
+  }
+
+ private:
+  std::atomic<int> Waiting_;
+};
+
+TEST(ManyChartsTest, SixteenThreadsOnDataObjectsOfTheirOwnMatchOneThread) {
+  const ExecuteFunction execute = TestPlugin().Execute();
+  std::vector<std::vector<CBar>> bars;
+  for (int chart = 0; chart < Charts; ++chart) bars.push_back(BarsFromCloses(ChartCloses(chart)));
+
+  std::vector<std::unique_ptr<CHostData>> alone;
+  for (int chart = 0; chart < Charts; ++chart) {
+    alone.push_back(std::make_unique<CHostData>());
+    RunChart(execute, *alone.back(), bars[static_cast<std::size_t>(chart)], chart);
+  }
+
+  std::vector<std::unique_ptr<CHostData>> together;
+  for (int chart = 0; chart < Charts; ++chart) together.push_back(std::make_unique<CHostData>());
+  CStartingLine start(Charts);
+  std::vector<std::thread> threads;
+  for (int chart = 0; chart < Charts; ++chart) {
+    threads.emplace_back([&, chart] {
+      start.Arrive();
+      const auto at = static_cast<std::size_t>(chart);
+      RunChart(execute, *together[at], bars[at], chart);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  for (int chart = 0; chart < Charts; ++chart) {
+    SCOPED_TRACE(chart);
+    const auto at = static_cast<std::size_t>(chart);
+    ASSERT_EQ(together[at]->BarCount(), static_cast<std::int32_t>(BarsPerChart));
+    ExpectSameEnd(*together[at], *alone[at]);
+  }
+}
+
+TEST(ManyChartsTest, DISABLED_OneSharedObjectIsARace) {
+  const ExecuteFunction execute = TestPlugin().Execute();
+  CHostData shared(BarsFromCloses(ChartCloses(0)));
+  CStartingLine start(2);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) {
+    threads.emplace_back([&] {
+      start.Arrive();
+      for (int call = 0; call < 20; ++call) execute(shared.Data());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace

@@ -21,7 +21,7 @@
 #include "sysfuncs/host_data.h"
 #include "tests/allocation/counting_allocator.h"
 #include "tests/support/plugin_fixture.h"
-#include "tests/support/reference_wma.h"
+#include "tests/support/same_end_state.h"
 
 namespace {
 
@@ -92,19 +92,6 @@ void ExpectNothingLost(const Snapshot& before, const CQvBaseData& after) {
   EXPECT_GE(after.MaxLookBack, before.MaxLookBack);
 }
 
-void ExpectSamePlots(const CHostData& actual, const CHostData& expected) {
-  const CHostPlot* got = actual.FindPlot("WMA");
-  const CHostPlot* want = expected.FindPlot("WMA");
-  ASSERT_NE(got, nullptr);
-  ASSERT_NE(want, nullptr);
-  ASSERT_EQ(got->Plotted, want->Plotted);
-  EXPECT_EQ(reference::Bits(got->Values), reference::Bits(want->Values));
-  EXPECT_EQ(actual.Data().MaxLookBack, expected.Data().MaxLookBack);
-  EXPECT_EQ(actual.Data().LookBackExceeded, expected.Data().LookBackExceeded);
-  EXPECT_EQ(actual.Data().SeriesBuffers, expected.Data().SeriesBuffers);
-  EXPECT_EQ(actual.Data().SeriesIndex, expected.Data().SeriesIndex);
-}
-
 // Fails each allocation in turn; returns how many sites the run reached.
 std::int64_t FailEverySite(const Scenario& scenario) {
   auto clean = scenario.Setup();
@@ -133,7 +120,7 @@ std::int64_t FailEverySite(const Scenario& scenario) {
     allocation::FailAfter(0);
     if (!reached) {
       EXPECT_FALSE(threw);
-      ExpectSamePlots(*host, *clean);
+      ExpectSameEndState(*host, *clean);
       return nth - 1;
     }
     EXPECT_TRUE(threw) << "the allocation failure did not reach the caller";
@@ -145,7 +132,7 @@ std::int64_t FailEverySite(const Scenario& scenario) {
 
     scenario.Run(*host);  // the host carries on
     ExpectConsistentStore(*host->Data());
-    ExpectSamePlots(*host, *clean);
+    ExpectSameEndState(*host, *clean);
     if (::testing::Test::HasFailure()) return nth;
   }
 }

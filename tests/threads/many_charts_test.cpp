@@ -21,7 +21,7 @@
 
 #include "sysfuncs/host_data.h"
 #include "tests/support/plugin_fixture.h"
-#include "tests/support/reference_wma.h"
+#include "tests/support/same_end_state.h"
 
 namespace {
 
@@ -52,20 +52,6 @@ void RunChart(ExecuteFunction execute, CHostData& host, const std::vector<CBar>&
     for (std::size_t i = 0; i < arriving && bar < bars.size(); ++i, ++bar) host.AppendBar(bars[bar]);
     execute(host.Data());
   }
-}
-
-void ExpectSameEnd(const CHostData& actual, const CHostData& expected) {
-  const CHostPlot* got = actual.FindPlot("WMA");
-  const CHostPlot* want = expected.FindPlot("WMA");
-  ASSERT_NE(got, nullptr);
-  ASSERT_NE(want, nullptr);
-  EXPECT_EQ(got->Plotted, want->Plotted);
-  EXPECT_EQ(reference::Bits(got->Values), reference::Bits(want->Values));
-  EXPECT_EQ(actual.Data().SeriesIndex, expected.Data().SeriesIndex);
-  EXPECT_EQ(actual.Data().SeriesBuffers, expected.Data().SeriesBuffers);
-  EXPECT_EQ(actual.Data().CurBar, expected.Data().CurBar);
-  EXPECT_EQ(actual.Data().MaxLookBack, expected.Data().MaxLookBack);
-  EXPECT_EQ(actual.Data().LookBackExceeded, expected.Data().LookBackExceeded);
 }
 
 // Starts every thread's work at once, so that the calls overlap.
@@ -109,7 +95,7 @@ TEST(ManyChartsTest, SixteenThreadsOnDataObjectsOfTheirOwnMatchOneThread) {
     SCOPED_TRACE(chart);
     const auto at = static_cast<std::size_t>(chart);
     ASSERT_EQ(together[at]->BarCount(), static_cast<std::int32_t>(BarsPerChart));
-    ExpectSameEnd(*together[at], *alone[at]);
+    ExpectSameEndState(*together[at], *alone[at]);
   }
 }
 

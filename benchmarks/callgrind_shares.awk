@@ -65,7 +65,8 @@ function host(object) { return object ~ /\/libSysFuncs\.so$|\/SysFuncs\.dll$/ }
   }
 }
 END {
-  printf "total %d\nhost %d\n", total, hosted
-  for (name in calls) printf "call %s\t%d\n", name, calls[name]
-  for (at in own) printf "at %x\t%d\n", at, own[at]
+  # %.0f, not %d: some awks clamp %d to 32 bits.
+  printf "total %.0f\nhost %.0f\n", total, hosted
+  for (name in calls) printf "call %s\t%.0f\n", name, calls[name]
+  for (at in own) printf "at %x\t%.0f\n", at, own[at]
 }

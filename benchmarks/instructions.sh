@@ -100,7 +100,8 @@ for bin in "${bins[@]}"; do
     live+=($((($(figure "$work/live" total) - $(figure "$work/live-base" total)) / 1000)))
   done
   lives+=("${live[*]}")
-  awk -v s="${live[1]}" -v l="${live[2]}" 'BEGIN { exit !((l - s) / s > 0.10 || (s - l) / s > 0.10) }' && status=1
+  awk -v s="${live[1]}" -v l="${live[2]}" 'BEGIN { exit !(s <= 0 || (l - s) / s > 0.10 || (s - l) / s > 0.10) }' &&
+    status=1
 done
 
 # The breakdown as a table: one row for each place, largest first, one

@@ -112,6 +112,8 @@ static_assert(offsetof(CQvBaseData, SeriesBuffers) == 72, "SeriesBuffers");
 #elif defined(__GLIBCXX__)
 static_assert(sizeof(std::map<std::string, std::int16_t>) == 24, "SeriesIndex size");
 static_assert(offsetof(CQvBaseData, SeriesBuffers) == 88, "SeriesBuffers");
+#else
+#error "the 32-bit layout check does not know this standard library's ordered map"
 #endif
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop

@@ -24,7 +24,9 @@ std::string LastErrorText() {
 std::string FullPath(const std::string& path) {
   std::vector<char> buffer(32768);
   const DWORD length = GetFullPathNameA(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-  if (length == 0 || length >= buffer.size()) return path;
+  if (length == 0 || length >= buffer.size()) {
+    throw CPluginLoadError("cannot load plug-in '" + path + "': " + LastErrorText());
+  }
   return std::string(buffer.data(), length);
 }
 

@@ -15,7 +15,9 @@ extern "C" void Execute(CQvBaseData* data) {
   for (std::int32_t bar = data->CurBar < 0 ? 0 : data->CurBar; bar < barCount; ++bar) {
     data->CurBar = bar;
     const std::string prefix;
-    CalcWMA(&funcs, prefix, noInputs ? 9.0 : data->Params.front().Value);
+    // A host that has emptied its inputs since the call began has no first
+    // input to read: Length is 9 then too.
+    CalcWMA(&funcs, prefix, noInputs || data->Params.empty() ? 9.0 : data->Params.front().Value);
     funcs.BarCheckout();
   }
 }

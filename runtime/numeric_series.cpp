@@ -7,6 +7,18 @@
 #include "runtime/bar_count.h"
 #include "runtime/same_bytes.h"
 
+namespace {
+
+// Whether stored, 0 or more, is the position of a list in buffers. In bytes,
+// which spares dividing by the size of a list on every bar.
+bool NamesAList(const std::vector<std::vector<double>>& buffers, std::int16_t stored) {
+  const auto bytes =
+      reinterpret_cast<const char*>(buffers.data() + buffers.size()) - reinterpret_cast<const char*>(buffers.data());
+  return static_cast<std::size_t>(stored) * sizeof(buffers[0]) < static_cast<std::size_t>(bytes);
+}
+
+}  // namespace
+
 CNumericSeries::CNumericSeries(const double& value, const std::string& name, CQvBaseData* data, bool keepLast)
     : Value(value), BufferIndex(-1), Data(data) {
   if (Data == nullptr || name.empty()) return;
@@ -22,13 +34,12 @@ CNumericSeries::CNumericSeries(const double& value, const std::string& name, CQv
     const std::int16_t stored = found->second;
     BufferIndex = stored;
     if (stored < 0) return;
-    const auto list = buffers.begin() + stored;
-    if (list >= buffers.end()) {
+    if (!NamesAList(buffers, stored)) {
       // An index naming no list breaks the store's rules; write nothing.
       BufferIndex = -1;
       return;
     }
-    std::vector<double>& values = *list;
+    std::vector<double>& values = buffers[static_cast<std::size_t>(stored)];
     if (keepLast && !values.empty()) Value = values.back();
     if (values.size() + 1 == length) {
       values.push_back(Value);  // the next bar: the common case

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "host/sys_funcs.h"
+#include "runtime/compiler_hints.h"
 
 // funcs as a CSystemFuncs, or null when it is null or an object of another
 // class: the result of dynamic_cast<CSystemFuncs*>(funcs), always.
@@ -18,7 +19,9 @@
 inline CSystemFuncs* AsSystemFuncs(CSysFuncBase* funcs) {
   if (funcs == nullptr) return nullptr;
   const std::type_info& type = typeid(*funcs);
-  if (&type == &typeid(CSystemFuncs) || type == typeid(CSystemFuncs)) return static_cast<CSystemFuncs*>(funcs);
+  if (WMA_LIKELY(&type == &typeid(CSystemFuncs)) || type == typeid(CSystemFuncs)) {
+    return static_cast<CSystemFuncs*>(funcs);
+  }
   return dynamic_cast<CSystemFuncs*>(funcs);
 }
 

@@ -4,6 +4,7 @@
 #include "host/sys_funcs.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -120,7 +121,10 @@ CSystemFuncs::~CSystemFuncs() {
 void CSystemFuncs::BarCheckout() {
   Observe(*Data_, CHostCallKind::BarCheckout);
   CHostState* state = StateOf(*Data_);
-  if (state != nullptr && state->AtBarCheckout) state->AtBarCheckout();
+  if (state == nullptr || !state->AtBarCheckout) return;
+  // A copy: the action may replace itself.
+  const std::function<void()> action = state->AtBarCheckout;
+  action();
 }
 
 double CSystemFuncs::Close() {

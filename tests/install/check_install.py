@@ -1,6 +1,8 @@
 """Installs each component into a folder of its own and checks what it holds.
 
-Usage: check_install.py CMAKE BUILD_DIR WORK_DIR SAMPLE_CSV
+Usage: check_install.py CMAKE BUILD_DIR CONFIG WORK_DIR PLUGIN_FILE RUNNABLE SAMPLE_CSV
+  PLUGIN_FILE  the plug-in's file name (WMA.so, WMA.dll)
+  RUNNABLE     1 when the build's programs run on this machine
 
 The plug-in component holds the plug-in and the note on its C++ runtime,
 and nothing of the development tools; the development component holds
@@ -13,17 +15,15 @@ import shutil
 import subprocess
 import sys
 
-cmake, build, work, sample = sys.argv[1:5]
+cmake, build, config, work, plugin_file, runnable, sample = sys.argv[1:8]
 work = pathlib.Path(work)
 shutil.rmtree(work, ignore_errors=True)
-windows = (pathlib.Path(build) / "bin" / "WMA.dll").exists()
-plugin_file = "WMA.dll" if windows else "WMA.so"
 
 
 def install(component):
     prefix = work / component
-    subprocess.run([cmake, "--install", build, "--component", component, "--prefix", str(prefix)], check=True,
-                   stdout=subprocess.DEVNULL)
+    subprocess.run([cmake, "--install", build, "--config", config, "--component", component, "--prefix", str(prefix)],
+                   check=True, stdout=subprocess.DEVNULL)
     return {str(path.relative_to(prefix)).replace(os.sep, "/") for path in prefix.rglob("*") if path.is_file()}
 
 
@@ -37,7 +37,7 @@ development = install("development")
 run = next((work / "development" / path for path in development if pathlib.PurePosixPath(path).stem == "wma-run"), None)
 if run is None:
     failures.append(f"the development component holds no wma-run: {sorted(development)}")
-elif not windows:
+elif runnable == "1":
     result = subprocess.run([str(run), sample], capture_output=True, text=True)
     if result.returncode != 0 or not result.stdout.startswith("bar,date,close,WMA\n"):
         failures.append(f"the installed wma-run failed ({result.returncode}): {result.stderr.strip()}")

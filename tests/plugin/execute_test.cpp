@@ -108,6 +108,23 @@ TEST_F(ExecuteTest, LengthIsReadFromTheInputsOnEveryBar) {
   }
 }
 
+TEST_F(ExecuteTest, InputsEmptiedDuringTheCallGiveLengthNine) {
+  const std::vector<double> closes = RandomCloses(20, 5);
+  CHostData host(BarsFromCloses(closes));
+  host.SetInput(4.0);
+  host.AtBarCheckout([&host] {
+    if (host.Data()->CurBar == 7) host.ClearInputs();
+  });
+  Execute(host);
+
+  const CHostPlot* line = host.FindPlot("WMA");
+  ASSERT_NE(line, nullptr);
+  for (std::size_t bar = 0; bar < closes.size(); ++bar) {
+    SCOPED_TRACE(bar);
+    EXPECT_SAME_BITS(line->Values[bar], reference::WeightedAverage(closes, bar, bar <= 7 ? 4.0 : 9.0));
+  }
+}
+
 struct StartCase {
   std::int32_t curBar;
   std::size_t bars;

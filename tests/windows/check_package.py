@@ -3,8 +3,8 @@
 Usage: check_package.py CPACK BUILD_DIR VERSION
 
 The plug-in package holds WMA.dll and the note on its C++ runtime, and
-nothing else; the development package holds wma-run.exe, SysFuncs.dll and
-WMA.dll.
+nothing else; the development package holds wma-run.exe, SysFuncs.dll,
+WMA.dll and the C++ runtime DLLs they need.
 """
 import pathlib
 import subprocess
@@ -30,7 +30,8 @@ plugin = names("plugin")
 if plugin != {"WMA.dll", "RUNTIME.txt"}:
     failures.append(f"the plug-in package holds {sorted(plugin)}, not WMA.dll and RUNTIME.txt alone")
 development = names("development")
-if not {"wma-run.exe", "SysFuncs.dll", "WMA.dll"} <= development:
+needed = {"wma-run.exe", "SysFuncs.dll", "WMA.dll", "libstdc++-6.dll", "libgcc_s_dw2-1.dll", "libwinpthread-1.dll"}
+if not needed <= development:
     failures.append(f"the development package holds {sorted(development)}")
 if failures:
     sys.exit("\n".join(failures))

@@ -9,18 +9,21 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
+#include <utility>
 
 #include "loader/plugin_loader.h"
+#include "tools/wma_run/byte_source.h"
 #include "tools/wma_run/chart.h"
 #include "tools/wma_run/console.h"
+#include "tools/wma_run/files.h"
 #include "tools/wma_run/number_text.h"
+#include "tools/wma_run/output_file.h"
 #include "tools/wma_run/price_csv.h"
+#include "tools/wma_run/progress.h"
 #include "tools/wma_run/run.h"
+#include "tools/wma_run/table_writer.h"
 
 #ifndef WMA_VERSION
 #define WMA_VERSION "unknown"
@@ -55,25 +58,11 @@ std::int32_t ParseStartBar(const std::string& text) {
   return value;
 }
 
-std::string ReadAll(const std::string& path) {
-  if (path == "-") {
-    std::ostringstream text;
-    text << std::cin.rdbuf();
-    return text.str();
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CInputError(path + ": cannot open the file for reading");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw CInputError(path + ": cannot read the file");
-  return text;
-}
-
+// Writes text to path, or to standard output when path is empty.
 void WriteAll(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw CInputError(path + ": cannot open the file for writing");
-  out << text;
-  out.close();
-  if (!out) throw CInputError(path + ": cannot write the file");
+  COutputFile out(path);
+  out.Write(text.data(), text.size());
+  out.Commit();
 }
 
 std::string BaseName(const std::string& path) {
@@ -127,47 +116,53 @@ int main(int argc, char** argv) {
     return BadUsage;
   }
 
+  // Only a person watching a terminal sees how a long run goes.
+  CProgress progress(IsTerminal(stderr) ? stderr : nullptr);
+  const auto fail = [&progress](int code, const std::string& message) {
+    progress.Clear();
+    std::cerr << "wma-run: " << message << '\n';
+    return code;
+  };
   try {
     CRunOptions options;
     if (app.count("--length") > 0) options.Length = ParseLength(lengthText);
     options.StartBar = ParseStartBar(startBarText);
     options.Live = live;
+    options.Progress = &progress;
 
     const std::string source = barsPath == "-" ? "<stdin>" : barsPath;
-    const CPriceTable table = ReadPriceCsv(ReadAll(barsPath), source);
+    CPriceTable table;
+    {
+      // Closed before any output replaces it: -o may name the input.
+      CFileSource input(barsPath);
+      table = ReadPriceCsv(input, source, &progress);
+    }
 
     const CPlugin plugin(pluginPath.empty() ? ExecutableDirectory() + PluginFileName() : pluginPath);
-    const CRun run = RunPlugin(plugin.Execute(), table.Bars, options);
+    const std::size_t barCount = table.Bars.size();
+    const CRun run = RunPlugin(plugin.Execute(), std::move(table.Bars), options);
 
-    const std::string result = FormatTable(table, *run.Host);
     if (!chartPath.empty()) {
       CChartLabels labels;
       labels.LengthText = options.Length ? NumberText(*options.Length) : "9";
-      labels.Title = "WMA of " + BaseName(source) + ", " + std::to_string(table.Bars.size()) + " bars";
-      WriteAll(chartPath, RenderChart(table, *run.Host, labels));
+      labels.Title = "WMA of " + BaseName(source) + ", " + std::to_string(barCount) + " bars";
+      WriteAll(chartPath, RenderChart(table.Dates, table.HasDates, *run.Host, labels));
     }
-    if (outputPath.empty()) {
-      std::cout << result << std::flush;
-      if (!std::cout) throw CInputError("standard output: cannot write the table");
-    } else {
-      WriteAll(outputPath, result);
-    }
+    COutputFile out(outputPath);
+    WriteTable(table.Dates, *run.Host, out, &progress);
+    out.Commit();
+    progress.Clear();
     std::cerr << "wma-run: " << FormatSummary(*run.Host, run.ExecuteCalls) << '\n';
     return Done;
   } catch (const CUsageError& e) {
-    std::cerr << "wma-run: " << e.what() << "\nRun with --help for more information.\n";
-    return BadUsage;
+    return fail(BadUsage, std::string(e.what()) + "\nRun with --help for more information.");
   } catch (const CInputError& e) {
-    std::cerr << "wma-run: " << e.what() << '\n';
-    return BadData;
+    return fail(BadData, e.what());
   } catch (const CPluginLoadError& e) {
-    std::cerr << "wma-run: " << e.what() << '\n';
-    return BadPlugin;
+    return fail(BadPlugin, e.what());
   } catch (const CPluginFailure& e) {
-    std::cerr << "wma-run: the plug-in's Execute threw: " << e.what() << '\n';
-    return PluginThrew;
+    return fail(PluginThrew, std::string("the plug-in's Execute threw: ") + e.what());
   } catch (const std::bad_alloc&) {
-    std::cerr << "wma-run: out of memory\n";
-    return BadData;
+    return fail(BadData, "out of memory");
   }
 }

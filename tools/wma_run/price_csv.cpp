@@ -1,94 +1,14 @@
 #include "tools/wma_run/price_csv.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
+#include "tools/wma_run/csv_records.h"
+
 namespace {
-
-struct CField {
-  std::string Text;
-  std::size_t Line;
-  std::size_t Column;  // 1-based byte position in its line
-};
-
-// Splits text into records of fields, quote-aware, tracking where each
-// field starts.
-class CRecordReader {
- public:
-  CRecordReader(std::string_view text, const std::string& source) : Text_(text), Source_(source) {}
-
-  // The next record, or false at the end of the text.
-  bool Next(std::vector<CField>& fields) {
-    fields.clear();
-    if (At_ >= Text_.size()) return false;
-    RecordLine_ = Line_;
-    for (;;) {
-      fields.push_back(ReadField());
-      if (At_ >= Text_.size()) return true;
-      const char separator = Text_[At_++];
-      if (separator == ',') {
-        ++Column_;
-        continue;
-      }
-      // A line end: \n or \r\n.
-      if (separator == '\r' && At_ < Text_.size() && Text_[At_] == '\n') ++At_;
-      ++Line_;
-      Column_ = 1;
-      return true;
-    }
-  }
-
-  std::size_t RecordLine() const { return RecordLine_; }
-
- private:
-  CField ReadField() {
-    CField field{{}, Line_, Column_};
-    if (At_ < Text_.size() && Text_[At_] == '"') {
-      ++At_;
-      ++Column_;
-      for (;;) {
-        if (At_ >= Text_.size()) {
-          throw CInputError(Source_ + ":" + std::to_string(field.Line) + ":" + std::to_string(field.Column) +
-                            ": quoted field is not closed");
-        }
-        const char ch = Text_[At_++];
-        ++Column_;
-        if (ch == '"') {
-          if (At_ < Text_.size() && Text_[At_] == '"') {
-            field.Text += '"';
-            ++At_;
-            ++Column_;
-            continue;
-          }
-          break;
-        }
-        if (ch == '\n') {
-          ++Line_;
-          Column_ = 1;
-        }
-        field.Text += ch;
-      }
-      // Text after the closing quote, up to the separator, is kept as is.
-    }
-    while (At_ < Text_.size() && Text_[At_] != ',' && Text_[At_] != '\n' &&
-           !(Text_[At_] == '\r' && (At_ + 1 == Text_.size() || Text_[At_ + 1] == '\n'))) {
-      field.Text += Text_[At_++];
-      ++Column_;
-    }
-    return field;
-  }
-
-  std::string_view Text_;
-  const std::string& Source_;
-  std::size_t At_ = 0;
-  std::size_t Line_ = 1;
-  std::size_t Column_ = 1;
-  std::size_t RecordLine_ = 1;
-};
 
 std::string_view Trim(std::string_view text) {
   const auto space = [](char ch) { return ch == ' ' || ch == '\t'; };
@@ -105,8 +25,6 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-bool Blank(const std::vector<CField>& fields) { return fields.size() == 1 && Trim(fields[0].Text).empty(); }
-
 std::optional<double> ParseNumber(std::string_view text) {
   text = Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -122,17 +40,18 @@ std::optional<double> ParseNumber(std::string_view text) {
 // 0 for anything else.
 std::int32_t DateNumber(std::string_view text) {
   text = Trim(text);
-  std::string digits;
-  for (std::size_t i = 0; i < text.size() && digits.size() < 8; ++i) {
+  std::int32_t number = 0;
+  int digits = 0;
+  for (std::size_t i = 0; i < text.size() && digits < 8; ++i) {
     const char ch = text[i];
     if (ch >= '0' && ch <= '9') {
-      digits += ch;
+      number = number * 10 + (ch - '0');
+      ++digits;
     } else if (!(ch == '-' && (i == 4 || i == 7))) {
       break;
     }
   }
-  if (digits.size() != 8) return 0;
-  return std::stoi(digits);
+  return digits == 8 ? number : 0;
 }
 
 enum Column { DateColumn, OpenColumn, HighColumn, LowColumn, CloseColumn, VolumeColumn, ColumnCount };
@@ -150,86 +69,137 @@ std::optional<Column> KnownColumn(const std::string& name) {
 
 const char* const ColumnNames[ColumnCount] = {"Date", "Open", "High", "Low", "Close", "Volume"};
 
-}  // namespace
+// Bars counted before the rest are estimated from the bytes they took.
+constexpr std::size_t EstimateAfter = 1024;
+// How often the reader tells its progress, in bars.
+constexpr std::size_t ProgressEvery = 1 << 16;
 
-CPriceTable ReadPriceCsv(std::string_view text, const std::string& source) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  const auto where = [&](std::size_t line, std::size_t column) {
-    return source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
-  };
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-    throw CInputError(source + ":1:1: the file is empty");
-  }
+class CTableReader {
+ public:
+  CTableReader(CByteSource& input, const std::string& source, CProgress* progress, std::size_t blockSize)
+      : Input_(input), Source_(source), Progress_(progress), Records_(input, source, blockSize) {}
 
-  CRecordReader reader(text, source);
-  std::vector<CField> fields;
-  while (reader.Next(fields) && Blank(fields)) {
-  }
-
-  // The header.
-  std::array<std::size_t, ColumnCount> at;
-  at.fill(Absent);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const std::string name = Lower(Trim(fields[i].Text));
-    const std::optional<Column> known = KnownColumn(name);
-    if (!known) continue;
-    if (at[*known] != Absent) {
-      throw CInputError(where(fields[i].Line, fields[i].Column) + "the header names a " + ColumnNames[*known] +
-                        " column twice");
+  CPriceTable Read() {
+    ReadHeader();
+    CPriceTable table;
+    table.HasDates = At_[DateColumn] != Absent;
+    while (Records_.Next(Fields_)) {
+      if (Blank()) continue;
+      const std::size_t bars = table.Bars.size();
+      if (bars == EstimateAfter) Reserve(table);
+      if (bars % ProgressEvery == 0 && Progress_ != nullptr) {
+        Progress_->Report("reading", bars, Records_.Position(), Input_.SizeHint());
+      }
+      ReadRow(table);
     }
-    at[*known] = i;
+    if (table.Bars.empty()) throw CInputError(Where(HeaderLine_, 1) + "the file has a header but no bars");
+    return table;
   }
-  const std::size_t headerLine = fields.empty() ? 1 : fields.front().Line;
-  if (at[CloseColumn] == Absent) {
-    if (std::all_of(fields.begin(), fields.end(), [](const CField& f) { return ParseNumber(f.Text).has_value(); })) {
-      throw CInputError(where(headerLine, 1) + "no header line: the first line holds numbers, not column names");
-    }
-    throw CInputError(where(headerLine, 1) + "the header has no Close column");
-  }
-  const std::size_t columns = fields.size();
 
-  CPriceTable table;
-  table.HasDates = at[DateColumn] != Absent;
-  while (reader.Next(fields)) {
-    if (Blank(fields)) continue;
-    const std::size_t line = reader.RecordLine();
-    if (fields.size() < columns) {
-      const CField& last = fields.back();
-      throw CInputError(where(line, last.Column + last.Text.size()) + "the row has " + std::to_string(fields.size()) +
-                        " fields, the header " + std::to_string(columns));
+ private:
+  std::string Where(std::size_t line, std::size_t column) const {
+    return Source_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+  }
+
+  std::string_view Text(const CFieldView& field) { return FieldText(field, Scratch_); }
+
+  bool Blank() { return Fields_.size() == 1 && Trim(Text(Fields_[0])).empty(); }
+
+  void ReadHeader() {
+    while (Records_.Next(Fields_) && Blank()) {
     }
-    if (fields.size() > columns) {
-      const CField& extra = fields[columns];
-      throw CInputError(where(extra.Line, extra.Column) + "the row has " + std::to_string(fields.size()) +
-                        " fields, the header " + std::to_string(columns));
+    At_.fill(Absent);
+    for (std::size_t i = 0; i < Fields_.size(); ++i) {
+      const std::optional<Column> known = KnownColumn(Lower(Trim(Text(Fields_[i]))));
+      if (!known) continue;
+      if (At_[*known] != Absent) {
+        throw CInputError(Where(Fields_[i].Line, Fields_[i].Column) + "the header names a " + ColumnNames[*known] +
+                          " column twice");
+      }
+      At_[*known] = i;
+    }
+    HeaderLine_ = Fields_.empty() ? 1 : Fields_.front().Line;
+    if (At_[CloseColumn] == Absent) {
+      bool numbers = true;
+      for (const CFieldView& field : Fields_) numbers = numbers && ParseNumber(Text(field)).has_value();
+      if (Records_.InputIsBlank()) throw CInputError(Source_ + ":1:1: the file is empty");
+      if (numbers) {
+        throw CInputError(Where(HeaderLine_, 1) + "no header line: the first line holds numbers, not column names");
+      }
+      throw CInputError(Where(HeaderLine_, 1) + "the header has no Close column");
+    }
+    Columns_ = Fields_.size();
+    FirstRowAt_ = Records_.Position();
+  }
+
+  void ReadRow(CPriceTable& table) {
+    const std::size_t line = Records_.RecordLine();
+    if (Fields_.size() != Columns_) {
+      const CFieldView& field = Fields_.size() < Columns_ ? Fields_.back() : Fields_[Columns_];
+      const std::size_t at = Fields_.size() < Columns_ ? field.Column + Text(field).size() : field.Column;
+      throw CInputError(Where(Fields_.size() < Columns_ ? line : field.Line, at) + "the row has " +
+                        std::to_string(Fields_.size()) + " fields, the header " + std::to_string(Columns_));
     }
     if (table.Bars.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      throw CInputError(where(line, 1) + "more bars than a data object holds");
+      throw CInputError(Where(line, 1) + "more bars than a data object holds");
     }
     CBar bar;
     double* const numbers[ColumnCount] = {nullptr, &bar.Open, &bar.High, &bar.Low, &bar.Close, &bar.Volume};
     for (std::size_t column = OpenColumn; column < ColumnCount; ++column) {
-      if (at[column] == Absent) continue;
-      const CField& field = fields[at[column]];
-      const std::optional<double> value = ParseNumber(field.Text);
+      if (At_[column] == Absent) continue;
+      const CFieldView& field = Fields_[At_[column]];
+      const std::optional<double> value = ParseNumber(Text(field));
       if (!value) {
-        throw CInputError(where(field.Line, field.Column) + ColumnNames[column] + " is not a number: \"" + field.Text +
-                          "\"");
+        throw CInputError(Where(field.Line, field.Column) + ColumnNames[column] + " is not a number: \"" +
+                          std::string(Text(field)) + "\"");
       }
       *numbers[column] = *value;
     }
-    if (at[OpenColumn] == Absent) bar.Open = bar.Close;
-    if (at[HighColumn] == Absent) bar.High = bar.Close;
-    if (at[LowColumn] == Absent) bar.Low = bar.Close;
+    if (At_[OpenColumn] == Absent) bar.Open = bar.Close;
+    if (At_[HighColumn] == Absent) bar.High = bar.Close;
+    if (At_[LowColumn] == Absent) bar.Low = bar.Close;
     if (table.HasDates) {
-      const std::string& date = fields[at[DateColumn]].Text;
+      const std::string_view date = Text(Fields_[At_[DateColumn]]);
       bar.Date = DateNumber(date);
-      table.Dates.emplace_back(Trim(date));
+      table.Dates.Append(Trim(date));
     } else {
-      table.Dates.emplace_back();
+      table.Dates.Append({});
     }
     table.Bars.push_back(bar);
   }
-  if (table.Bars.empty()) throw CInputError(where(headerLine, 1) + "the file has a header but no bars");
-  return table;
+
+  // Room for the bars the rest of the input holds at the rate of the rows
+  // so far, and a quarter more: rows that grow longer cost no copy.
+  void Reserve(CPriceTable& table) {
+    const std::uint64_t size = Input_.SizeHint();
+    const std::uint64_t read = Records_.Position() - FirstRowAt_;
+    if (size <= Records_.Position() || read == 0) return;
+    const std::uint64_t rest = (size - Records_.Position()) * table.Bars.size() / read;
+    const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(
+        rest + rest / 4, static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - table.Bars.size()));
+    table.Bars.reserve(table.Bars.size() + more);
+    table.Dates.Reserve(more, table.Dates[0].size());
+  }
+
+  CByteSource& Input_;
+  const std::string& Source_;
+  CProgress* Progress_;
+  CRecordReader Records_;
+  std::vector<CFieldView> Fields_;
+  std::string Scratch_;
+  std::array<std::size_t, ColumnCount> At_;
+  std::size_t Columns_ = 0;
+  std::size_t HeaderLine_ = 1;
+  std::uint64_t FirstRowAt_ = 0;
+};
+
+}  // namespace
+
+CPriceTable ReadPriceCsv(CByteSource& input, const std::string& source, CProgress* progress, std::size_t blockSize) {
+  return CTableReader(input, source, progress, blockSize).Read();
+}
+
+CPriceTable ReadPriceCsv(std::string_view text, const std::string& source) {
+  CTextSource input(text);
+  return ReadPriceCsv(input, source);
 }

@@ -8,6 +8,14 @@ namespace {
 
 bool Blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
+// The bytes that can end an unquoted field.
+struct CFieldEnds {
+  bool At[256] = {};
+  constexpr CFieldEnds() { At[','] = At['\n'] = At['\r'] = true; }
+  bool operator()(char ch) const { return At[static_cast<unsigned char>(ch)]; }
+};
+constexpr CFieldEnds FieldEnd;
+
 }  // namespace
 
 std::string_view FieldText(const CFieldView& field, std::string& scratch) {
@@ -35,7 +43,7 @@ std::string_view FieldText(const CFieldView& field, std::string& scratch) {
 }
 
 CRecordReader::CRecordReader(CByteSource& input, const std::string& source, std::size_t blockSize)
-    : Input_(input), Source_(source), Block_(blockSize < 4 ? 4 : blockSize) {}
+    : Input_(input), Source_(source), Block_((blockSize < 4 ? 4 : blockSize) + 1, '\n') {}
 
 bool CRecordReader::Next(std::vector<CFieldView>& fields) {
   if (!Started_) {
@@ -81,7 +89,7 @@ CRecordReader::CParse CRecordReader::Parse(std::vector<CFieldView>& fields) {
         }
         const char ch = *p++;
         if (ch == '"') {
-          if (p == end && !AtEnd_) return CParse::NeedMore;
+          // At the block's end the scan below asks for more.
           if (p == end || *p != '"') break;
           ++p;
         } else if (ch == '\n') {
@@ -92,7 +100,8 @@ CRecordReader::CParse CRecordReader::Parse(std::vector<CFieldView>& fields) {
     }
     // Bytes up to the separator; a \r is one only before \n or at the end.
     for (;;) {
-      while (p < end && *p != ',' && *p != '\n' && *p != '\r') ++p;
+      // The sentinel after the block's bytes ends this loop.
+      while (!FieldEnd(*p)) ++p;
       if (p == end) {
         if (!AtEnd_) return CParse::NeedMore;
         break;
@@ -129,15 +138,13 @@ bool CRecordReader::Refill() {
   At_ = 0;
   End_ = kept;
   // A record longer than the block.
-  if (End_ == Block_.size()) Block_.resize(Block_.size() * 2);
-  const std::size_t got = Input_.Read(Block_.data() + End_, Block_.size() - End_);
-  if (got == 0) {
-    AtEnd_ = true;
-    return false;
-  }
+  if (End_ + 1 == Block_.size()) Block_.resize(Block_.size() * 2);
+  const std::size_t got = Input_.Read(Block_.data() + End_, Block_.size() - 1 - End_);
   End_ += got;
   BytesRead_ += got;
-  return true;
+  Block_[End_] = '\n';
+  if (got == 0) AtEnd_ = true;
+  return got != 0;
 }
 
 void CRecordReader::CheckBlank(std::size_t upTo) {

@@ -64,10 +64,10 @@ class CRecordReader {
 
   CByteSource& Input_;
   const std::string& Source_;
-  std::vector<char> Block_;
-  std::size_t At_ = 0;   // the next record starts here in Block_
-  std::size_t End_ = 0;  // bytes of Block_ filled
-  bool AtEnd_ = false;   // the input has no more bytes after End_
+  std::vector<char> Block_;  // a sentinel \n follows the bytes filled
+  std::size_t At_ = 0;       // the next record starts here in Block_
+  std::size_t End_ = 0;      // bytes of Block_ filled
+  bool AtEnd_ = false;       // the input has no more bytes after End_
   bool Started_ = false;
   std::size_t Line_ = 1;
   std::size_t RecordLine_ = 1;

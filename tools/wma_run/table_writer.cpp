@@ -51,9 +51,16 @@ class CBlockWriter {
   std::size_t Used_ = 0;
 };
 
+bool NeedsQuotes(std::string_view text) {
+  for (char ch : text) {
+    if (ch == ',' || ch == '"' || ch == '\r' || ch == '\n') return true;
+  }
+  return false;
+}
+
 // A field of the output table, quoted when it holds a separator or quote.
 void PutField(CBlockWriter& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (!NeedsQuotes(text)) {
     out.Put(text);
     return;
   }

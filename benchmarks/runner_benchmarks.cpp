@@ -13,14 +13,16 @@
 //                measures it from outside.)
 //   ReadCsv, WriteTable   the runner's reader and writer in this process
 //
-// After the run: wma-run over floor + Execute, and standard input over the
-// file. Files of 1,000,000 and 10,000,000 bars (about 45 and 450 MB) are
+// Each is repeated, the repetitions of all interleaved at random, and the
+// medians reported. After the run: wma-run over floor + Execute, and
+// standard input over the file. Files of 1,000,000 and 10,000,000 bars (about 45 and 450 MB) are
 // written to the temporary folder first and removed at the end.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -68,13 +70,9 @@ const fs::path& Folder() {
   return folder;
 }
 
-// A file of daily bars Date,Open,High,Low,Close,Volume with 2-decimal
-// prices on a random walk, the same for every run.
-const std::string& BarsFile(std::size_t bars) {
-  static std::map<std::size_t, std::string> files;
-  std::string& path = files[bars];
-  if (!path.empty()) return path;
-  path = (Folder() / ("bars-" + std::to_string(bars) + ".csv")).string();
+// Writes a file of daily bars Date,Open,High,Low,Close,Volume with
+// 2-decimal prices on a random walk, the same for every run.
+void WriteBarsFile(std::size_t bars, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   out << "Date,Open,High,Low,Close,Volume\n";
   std::mt19937_64 random(11);
@@ -106,6 +104,16 @@ const std::string& BarsFile(std::size_t bars) {
     }
   }
   out.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
+
+// The file of bars for this run, written on first use.
+const std::string& BarsFile(std::size_t bars) {
+  static std::map<std::size_t, std::string> files;
+  std::string& path = files[bars];
+  if (path.empty()) {
+    path = (Folder() / ("bars-" + std::to_string(bars) + ".csv")).string();
+    WriteBarsFile(bars, path);
+  }
   return path;
 }
 
@@ -120,11 +128,12 @@ const CRun& FileRun(std::size_t bars) {
   return run;
 }
 
-std::string ReadWhole(const std::string& path) {
+// The file's bytes in one read, into memory that nothing writes before.
+std::unique_ptr<char[]> ReadWhole(const std::string& path, std::size_t& size) {
   std::FILE* const file = std::fopen(path.c_str(), "rb");
-  const auto size = static_cast<std::size_t>(fs::file_size(path));
-  std::string text(size, '\0');
-  if (std::fread(text.data(), 1, size, file) != size) std::abort();
+  size = static_cast<std::size_t>(fs::file_size(path));
+  std::unique_ptr<char[]> text(new char[size]);
+  if (std::fread(text.get(), 1, size, file) != size) std::abort();
   std::fclose(file);
   return text;
 }
@@ -135,11 +144,12 @@ void BM_IoFloor(benchmark::State& state) {
   const std::vector<double>& wma = FileRun(bars).Host->Plots().front().Values;
   std::vector<double> numbers(5);
   for (auto _ : state) {
-    const std::string text = ReadWhole(path);
+    std::size_t size = 0;
+    const std::unique_ptr<char[]> text = ReadWhole(path, size);
     std::vector<char> block(1 << 20);
     std::size_t used = 0;
-    const char* at = text.data() + text.find('\n') + 1;
-    const char* const end = text.data() + text.size();
+    const char* at = std::find(text.get(), text.get() + size, '\n') + 1;
+    const char* const end = text.get() + size;
     for (std::size_t bar = 0; at < end; ++bar) {
       const char* const date = at;
       while (*at != ',') ++at;
@@ -235,38 +245,30 @@ void BM_WriteTable(benchmark::State& state) {
 
 void Register() {
   for (std::int64_t bars : {1000000, 10000000}) {
-    const int iterations = bars > 1000000 ? 3 : 10;
-    benchmark::RegisterBenchmark("IoFloor", BM_IoFloor)
-        ->Arg(bars)
-        ->Iterations(iterations)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Execute", BM_Execute)
-        ->Arg(bars)
-        ->Iterations(iterations)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("WmaRun", BM_WmaRun)
-        ->ArgsProduct({{bars}, {0, 1, 2}})
-        ->Iterations(iterations)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("ReadCsv", BM_ReadCsv)
-        ->Arg(bars)
-        ->Iterations(iterations)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("WriteTable", BM_WriteTable)
-        ->Arg(bars)
-        ->Iterations(iterations)
-        ->Unit(benchmark::kMillisecond);
+    const int repetitions = bars > 1000000 ? 5 : 9;
+    const auto add = [&](const char* name, void (*function)(benchmark::State&)) {
+      return benchmark::RegisterBenchmark(name, function)
+          ->Iterations(1)
+          ->Repetitions(repetitions)
+          ->ReportAggregatesOnly(true)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    };
+    add("IoFloor", BM_IoFloor)->Arg(bars);
+    add("Execute", BM_Execute)->Arg(bars);
+    add("WmaRun", BM_WmaRun)->ArgsProduct({{bars}, {0, 1, 2}});
+    add("ReadCsv", BM_ReadCsv)->Arg(bars);
+    add("WriteTable", BM_WriteTable)->Arg(bars);
   }
 }
 
-// The console report, then the ratios.
+// The console report, then the ratios of the medians.
 class CRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        Seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        Seconds_[run.run_name.str()] = run.GetAdjustedRealTime() / 1e3;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -276,8 +278,8 @@ class CRatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     for (const char* bars : {"1000000", "10000000"}) {
       const std::string n = bars;
-      const double floor = Find("IoFloor/" + n + "/iterations:");
-      const double execute = Find("Execute/" + n + "/iterations:");
+      const double floor = Find("IoFloor/" + n + "/");
+      const double execute = Find("Execute/" + n + "/");
       const double file = Find("WmaRun/" + n + "/0/");
       if (floor > 0 && execute > 0 && file > 0) {
         std::printf("%s bars: wma-run %.3f s / (floor %.3f s + Execute %.3f s) = %.2f\n", bars, file, floor, execute,
@@ -293,7 +295,7 @@ class CRatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  // The time of the first benchmark whose name starts with prefix, in
+  // The median time of the benchmark whose name starts with prefix, in
   // seconds; 0 when there is none.
   double Find(const std::string& prefix) const {
     for (const auto& [name, seconds] : Seconds_) {
@@ -302,12 +304,28 @@ class CRatioReporter : public benchmark::ConsoleReporter {
     return 0.0;
   }
 
-  std::map<std::string, double> Seconds_;  // benchmarks' real times, their unit being milliseconds
+  std::map<std::string, double> Seconds_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --write-bars=N:PATH writes the benchmarks' file of N bars to PATH, for
+  // measuring wma-run from outside (runner_figures.py), and does nothing else.
+  const std::string writeBars = "--write-bars=";
+  if (argc == 2 && std::string(argv[1]).rfind(writeBars, 0) == 0) {
+    const std::string spec = argv[1] + writeBars.size();
+    const std::size_t colon = spec.find(':');
+    WriteBarsFile(std::stoul(spec.substr(0, colon)), spec.substr(colon + 1));
+    return 0;
+  }
+  // Repetitions of every benchmark interleaved at random, so that a slow
+  // spell of the machine falls on all of them alike.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Register();

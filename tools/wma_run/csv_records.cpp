@@ -8,14 +8,6 @@ namespace {
 
 bool Blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
-// The bytes that can end an unquoted field.
-struct CFieldEnds {
-  bool At[256] = {};
-  constexpr CFieldEnds() { At[','] = At['\n'] = At['\r'] = true; }
-  bool operator()(char ch) const { return At[static_cast<unsigned char>(ch)]; }
-};
-constexpr CFieldEnds FieldEnd;
-
 }  // namespace
 
 std::string_view FieldText(const CFieldView& field, std::string& scratch) {
@@ -101,7 +93,7 @@ CRecordReader::CParse CRecordReader::Parse(std::vector<CFieldView>& fields) {
     // Bytes up to the separator; a \r is one only before \n or at the end.
     for (;;) {
       // The sentinel after the block's bytes ends this loop.
-      while (!FieldEnd(*p)) ++p;
+      while (!EndsField(*p)) ++p;
       if (p == end) {
         if (!AtEnd_) return CParse::NeedMore;
         break;

@@ -26,6 +26,14 @@ struct CFieldView {
   bool Quoted;
 };
 
+// The bytes that can end an unquoted field: ',', '\n' and '\r'.
+struct CFieldEnds {
+  bool At[256] = {};
+  constexpr CFieldEnds() { At[','] = At['\n'] = At['\r'] = true; }
+  bool operator()(char ch) const { return At[static_cast<unsigned char>(ch)]; }
+};
+inline constexpr CFieldEnds EndsField;
+
 // The field's text as CSV means it: outer quotes removed and doubled quotes
 // made single. Returns a view into the field's bytes, or into scratch when
 // the text had to be rebuilt.
@@ -42,6 +50,18 @@ class CRecordReader {
   // of the input. Throws CInputError for a quoted field left open, and what
   // the source throws.
   bool Next(std::vector<CFieldView>& fields);
+
+  // Fast path for readers of plain rows, which look at the bytes
+  // themselves: the bytes from the next record to the end of those
+  // buffered, with a \n after them; empty when none are buffered.
+  // REQUIRES: Next was called before.
+  std::string_view Buffered() const noexcept { return std::string_view(Block_.data() + At_, End_ - At_); }
+  // Takes the next record, of size bytes on one line (its line end
+  // included), as read.
+  void SkipLine(std::size_t size) noexcept {
+    At_ += size;
+    RecordLine_ = Line_++;
+  }
 
   // The line where the last record read starts.
   std::size_t RecordLine() const noexcept { return RecordLine_; }

@@ -1,15 +1,20 @@
 #include "tools/wma_run/date_texts.h"
 
 void CDateTexts::Append(std::string_view text) {
-  if (Ends_.empty()) {
-    if (Count_ == 0) Width_ = text.size();
-    if (text.size() != Width_) {
-      Ends_.reserve(Text_.capacity() / (Width_ == 0 ? 1 : Width_) + 1);
-      for (std::size_t bar = 1; bar <= Count_; ++bar) Ends_.push_back(static_cast<std::uint64_t>(bar * Width_));
-    }
+  // Fast path for the common case: a text as wide as all before.
+  if (Ends_.empty() && (text.size() == Width_ || Count_ == 0)) {
+    Width_ = text.size();
+    Text_.append(text.data(), text.size());
+    ++Count_;
+    return;
   }
-  Text_.insert(Text_.end(), text.begin(), text.end());
-  if (!Ends_.empty() || text.size() != Width_) Ends_.push_back(Text_.size());
+  if (Ends_.empty()) {
+    // The first text of another width: from now on each text has its end.
+    Ends_.reserve(Text_.capacity() / (Width_ == 0 ? 1 : Width_) + 1);
+    for (std::size_t bar = 1; bar <= Count_; ++bar) Ends_.push_back(static_cast<std::uint64_t>(bar * Width_));
+  }
+  Text_.append(text.data(), text.size());
+  Ends_.push_back(Text_.size());
   ++Count_;
 }
 

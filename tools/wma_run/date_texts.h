@@ -32,7 +32,7 @@ class CDateTexts {
   bool operator==(const std::vector<std::string>& texts) const;
 
  private:
-  std::vector<char> Text_;
+  std::string Text_;
   // Texts of one width, the common case, need no ends: Ends_ stays empty
   // until a text of another width arrives.
   std::size_t Width_ = 0;

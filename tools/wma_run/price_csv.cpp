@@ -36,22 +36,21 @@ std::optional<double> ParseNumber(std::string_view text) {
   return value;
 }
 
-// yyyymmdd for dates spelled yyyy-mm-dd or yyyymmdd (a time may follow);
-// 0 for anything else.
+// yyyymmdd for trimmed dates spelled yyyy-mm-dd or yyyymmdd (a time may
+// follow); 0 for anything else.
 std::int32_t DateNumber(std::string_view text) {
-  text = Trim(text);
   std::int32_t number = 0;
   int digits = 0;
-  for (std::size_t i = 0; i < text.size() && digits < 8; ++i) {
-    const char ch = text[i];
-    if (ch >= '0' && ch <= '9') {
-      number = number * 10 + (ch - '0');
-      ++digits;
-    } else if (!(ch == '-' && (i == 4 || i == 7))) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int digit = text[i] - '0';
+    if (digit >= 0 && digit <= 9) {
+      number = number * 10 + digit;
+      if (++digits == 8) return number;
+    } else if (text[i] != '-' || (i != 4 && i != 7)) {
       break;
     }
   }
-  return digits == 8 ? number : 0;
+  return 0;
 }
 
 enum Column { DateColumn, OpenColumn, HighColumn, LowColumn, CloseColumn, VolumeColumn, ColumnCount };
@@ -83,14 +82,15 @@ class CTableReader {
     ReadHeader();
     CPriceTable table;
     table.HasDates = At_[DateColumn] != Absent;
-    while (Records_.Next(Fields_)) {
-      if (Blank()) continue;
+    for (;;) {
       const std::size_t bars = table.Bars.size();
-      if (bars == EstimateAfter) Reserve(table);
+      if (bars == EstimateAfter && !Reserved_) Reserve(table);
       if (bars % ProgressEvery == 0 && Progress_ != nullptr) {
         Progress_->Report("reading", bars, Records_.Position(), Input_.SizeHint());
       }
-      ReadRow(table);
+      if (ReadPlainRow(table)) continue;
+      if (!Records_.Next(Fields_)) break;
+      if (!Blank()) ReadRow(table);
     }
     if (table.Bars.empty()) throw CInputError(Where(HeaderLine_, 1) + "the file has a header but no bars");
     return table;
@@ -130,6 +130,50 @@ class CTableReader {
     }
     Columns_ = Fields_.size();
     FirstRowAt_ = Records_.Position();
+    Numbers_.assign(Columns_, nullptr);
+    double CBar::*const members[ColumnCount] = {nullptr,    &CBar::Open,  &CBar::High,
+                                                &CBar::Low, &CBar::Close, &CBar::Volume};
+    for (std::size_t column = OpenColumn; column < ColumnCount; ++column) {
+      if (At_[column] != Absent) Numbers_[At_[column]] = members[column];
+    }
+  }
+
+  // Fast path for the common row: unquoted fields on one line, numbers
+  // with nothing around them, all in the block. Reads it as ReadRow would
+  // and returns true; returns false, having read nothing, for any other.
+  bool ReadPlainRow(CPriceTable& table) {
+    const std::string_view buffered = Records_.Buffered();
+    const char* p = buffered.data();
+    const char* const end = p + buffered.size();
+    if (p == end || table.Bars.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      return false;
+    }
+    CBar bar;
+    std::string_view date;
+    for (std::size_t field = 0; field < Columns_; ++field) {
+      const char* fieldEnd = p;
+      if (Numbers_[field] != nullptr) {
+        const auto [last, error] = std::from_chars(p, end, bar.*Numbers_[field]);
+        if (error != std::errc() || last == p) return false;
+        fieldEnd = last;
+      } else {
+        if (*p == '"') return false;
+        while (!EndsField(*fieldEnd)) ++fieldEnd;  // the \n after the block ends it
+        if (field == At_[DateColumn]) date = std::string_view(p, static_cast<std::size_t>(fieldEnd - p));
+      }
+      if (fieldEnd == end) return false;
+      p = fieldEnd + 1;
+      if (field + 1 < Columns_) {
+        if (*fieldEnd != ',') return false;
+      } else if (*fieldEnd == '\r' && p < end && *p == '\n') {
+        ++p;
+      } else if (*fieldEnd != '\n') {
+        return false;
+      }
+    }
+    Records_.SkipLine(static_cast<std::size_t>(p - buffered.data()));
+    AddBar(table, bar, date);
+    return true;
   }
 
   void ReadRow(CPriceTable& table) {
@@ -155,16 +199,17 @@ class CTableReader {
       }
       *numbers[column] = *value;
     }
+    AddBar(table, bar, table.HasDates ? Text(Fields_[At_[DateColumn]]) : std::string_view());
+  }
+
+  // Adds bar, its numbers read, with the text of its date field.
+  void AddBar(CPriceTable& table, CBar& bar, std::string_view date) {
     if (At_[OpenColumn] == Absent) bar.Open = bar.Close;
     if (At_[HighColumn] == Absent) bar.High = bar.Close;
     if (At_[LowColumn] == Absent) bar.Low = bar.Close;
-    if (table.HasDates) {
-      const std::string_view date = Text(Fields_[At_[DateColumn]]);
-      bar.Date = DateNumber(date);
-      table.Dates.Append(Trim(date));
-    } else {
-      table.Dates.Append({});
-    }
+    date = Trim(date);
+    bar.Date = DateNumber(date);
+    table.Dates.Append(date);
     table.Bars.push_back(bar);
   }
 
@@ -173,6 +218,7 @@ class CTableReader {
   void Reserve(CPriceTable& table) {
     const std::uint64_t size = Input_.SizeHint();
     const std::uint64_t read = Records_.Position() - FirstRowAt_;
+    Reserved_ = true;
     if (size <= Records_.Position() || read == 0) return;
     const std::uint64_t rest = (size - Records_.Position()) * table.Bars.size() / read;
     const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(
@@ -189,8 +235,10 @@ class CTableReader {
   std::string Scratch_;
   std::array<std::size_t, ColumnCount> At_;
   std::size_t Columns_ = 0;
+  std::vector<double CBar::*> Numbers_;  // where each field's number goes; null for fields that hold none
   std::size_t HeaderLine_ = 1;
   std::uint64_t FirstRowAt_ = 0;
+  bool Reserved_ = false;
 };
 
 }  // namespace

@@ -57,7 +57,7 @@ std::string Outcome(std::string_view text, std::size_t blockSize) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(bytes), size);
-  const std::string whole = Outcome(text, PriceCsvBlockSize);
+  const std::string whole = Outcome(text, size + 1);
   if (Outcome(text, 5) != whole) Fail("blocks of 5 bytes read as one block", whole);
   try {
     const CPriceTable table = ReadPriceCsv(text, "fuzz.csv");

@@ -28,9 +28,10 @@ struct CFieldView {
 
 // The bytes that can end an unquoted field: ',', '\n' and '\r'.
 struct CFieldEnds {
+  static constexpr std::size_t Index(char ch) { return static_cast<unsigned char>(ch); }
+  constexpr CFieldEnds() { At[Index(',')] = At[Index('\n')] = At[Index('\r')] = true; }
+  bool operator()(char ch) const { return At[Index(ch)]; }
   bool At[256] = {};
-  constexpr CFieldEnds() { At[','] = At['\n'] = At['\r'] = true; }
-  bool operator()(char ch) const { return At[static_cast<unsigned char>(ch)]; }
 };
 inline constexpr CFieldEnds EndsField;
 

@@ -1,5 +1,6 @@
 #include "tools/wma_run/price_csv.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -249,5 +250,5 @@ CPriceTable ReadPriceCsv(CByteSource& input, const std::string& source, CProgres
 
 CPriceTable ReadPriceCsv(std::string_view text, const std::string& source) {
   CTextSource input(text);
-  return ReadPriceCsv(input, source);
+  return ReadPriceCsv(input, source, nullptr, std::min(text.size() + 1, PriceCsvBlockSize));
 }

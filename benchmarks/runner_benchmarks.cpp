@@ -6,8 +6,9 @@
 //                block handed to a sink that does nothing
 //   Execute/N    one Execute call over the N bars, only the call timed
 //   WmaRun/N/F   the whole wma-run process over the file: F 0 names the
-//                file, 1 redirects standard input from it, 2 pipes it
-//                through cat; the table goes to /dev/null. (Its peak
+//                file, 1 names it and formats on one thread (--threads 1),
+//                2 redirects standard input from it, 3 pipes it through
+//                cat; the table goes to /dev/null. (Its peak
 //                memory is not measured here: a child started from this
 //                large process inherits its peak figure. runner_figures.py
 //                measures it from outside.)
@@ -209,6 +210,7 @@ void BM_WmaRun(benchmark::State& state) {
   const std::string& path = BarsFile(bars);
   const std::string runner = ExecutableDirectory() + "wma-run";
   const std::string commands[] = {"exec '" + runner + "' '" + path + "' >/dev/null 2>&1",
+                                  "exec '" + runner + "' --threads 1 '" + path + "' >/dev/null 2>&1",
                                   "exec '" + runner + "' - <'" + path + "' >/dev/null 2>&1",
                                   "cat '" + path + "' | '" + runner + "' - >/dev/null 2>&1"};
   const std::string& command = commands[state.range(1)];
@@ -256,7 +258,7 @@ void Register() {
     };
     add("IoFloor", BM_IoFloor)->Arg(bars);
     add("Execute", BM_Execute)->Arg(bars);
-    add("WmaRun", BM_WmaRun)->ArgsProduct({{bars}, {0, 1, 2}});
+    add("WmaRun", BM_WmaRun)->ArgsProduct({{bars}, {0, 1, 2, 3}});
     add("ReadCsv", BM_ReadCsv)->Arg(bars);
     add("WriteTable", BM_WriteTable)->Arg(bars);
   }
@@ -281,12 +283,13 @@ class CRatioReporter : public benchmark::ConsoleReporter {
       const double floor = Find("IoFloor/" + n + "/");
       const double execute = Find("Execute/" + n + "/");
       const double file = Find("WmaRun/" + n + "/0/");
-      if (floor > 0 && execute > 0 && file > 0) {
-        std::printf("%s bars: wma-run %.3f s / (floor %.3f s + Execute %.3f s) = %.2f\n", bars, file, floor, execute,
-                    file / (floor + execute));
+      const double oneThread = Find("WmaRun/" + n + "/1/");
+      if (floor > 0 && execute > 0 && file > 0 && oneThread > 0) {
+        std::printf("%s bars: wma-run %.3f s (one thread %.3f s) / (floor %.3f s + Execute %.3f s) = %.2f (%.2f)\n",
+                    bars, file, oneThread, floor, execute, file / (floor + execute), oneThread / (floor + execute));
       }
-      const double redirected = Find("WmaRun/" + n + "/1/");
-      const double piped = Find("WmaRun/" + n + "/2/");
+      const double redirected = Find("WmaRun/" + n + "/2/");
+      const double piped = Find("WmaRun/" + n + "/3/");
       if (file > 0 && redirected > 0 && piped > 0) {
         std::printf("%s bars: standard input / file %.2f redirected, %.2f through a pipe\n", bars, redirected / file,
                     piped / file);

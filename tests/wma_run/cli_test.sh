@@ -39,6 +39,8 @@ expect 2 "--length: 'abc' is not a number" --length abc "$sample"
 expect 2 "--length: '' is not a number" --length "" "$sample"
 expect 2 "--start-bar: '1.5'" --start-bar 1.5 "$sample"
 expect 2 "--start-bar: '9999999999'" --start-bar 9999999999 "$sample"
+expect 2 "--threads: '0' is not a whole number from 1 to 64" --threads 0 "$sample"
+expect 2 "--threads: 'x'" --threads x "$sample"
 expect 2 "--frobnicate" --frobnicate "$sample"
 expect 2 "BARS is required" 
 expect 3 "cannot load plug-in '$work/none\.so'" --plugin "$work/none.so" "$sample"
@@ -65,6 +67,12 @@ cmp -s "$work/table" "$work/file" || fail "-o gives another table"
 "$run" --length nan "$sample" 2>/dev/null | sed -n 2p | grep -qx "0,1985-01-02,3.08,nan" || fail "nan length"
 "$run" --length -inf "$sample" 2>/dev/null | sed -n 2p | grep -qx "0,1985-01-02,3.08,0" || fail "-inf length"
 "$run" --length -0.5 "$sample" 2>/dev/null | sed -n 2p | grep -qx "0,1985-01-02,3.08,-0" || fail "-0.5 length"
+
+# The same table whatever the number of threads that format it.
+for threads in 1 2 7; do
+  "$run" --threads "$threads" "$sample" >"$work/threads" 2>/dev/null || fail "--threads $threads failed"
+  cmp -s "$work/table" "$work/threads" || fail "--threads $threads gives another table"
+done
 
 # Through a pipe as from a file; standard error holds the summary alone.
 cat "$sample" | "$run" - >"$work/piped" 2>"$work/piped.err" || fail "piped run failed"

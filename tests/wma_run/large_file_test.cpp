@@ -2,7 +2,8 @@
 // runner's reader, the plug-in and the runner's writer to a file: the table
 // must be, byte for byte, the one built here without them, from the prices
 // the file was written from, the host and plug-in driven directly and the
-// numbers spelled by std::to_chars. Batch and live; some dates quoted, one
+// numbers spelled by std::to_chars. Batch and live, the table formatted on
+// one thread and on several; some dates quoted, one
 // holding a comma, so that quotes and line ends fall on block boundaries.
 
 #include <gtest/gtest.h>
@@ -122,12 +123,14 @@ class LargeFile : public ::testing::Test {
   }
 
   // The table as the runner writes it with -o.
-  static std::string Runner(const CRunOptions& options) {
+  static std::string Runner(const CRunOptions& options, unsigned threads) {
     CFileSource input(Input);
     CPriceTable table = ReadPriceCsv(input, Input);
     const CRun run = RunPlugin(TestPlugin().Execute(), std::move(table.Bars), options);
+    CWriteOptions writing;
+    writing.Threads = threads;
     COutputFile out(Output);
-    WriteTable(table.Dates, *run.Host, out);
+    WriteTable(table.Dates, *run.Host, out, writing);
     out.Commit();
     return ReadFile(Output);
   }
@@ -146,15 +149,18 @@ std::vector<std::string> LargeFile::ExpectedRows;
 TEST_F(LargeFile, TablesMatchByteForByte) {
   for (bool live : {false, true}) {
     for (double length : {9.0, 2.5}) {
-      SCOPED_TRACE(std::string(live ? "live" : "batch") + ", length " + std::to_string(length));
       CRunOptions options;
       options.Live = live;
       options.Length = length;
       options.StartBar = live ? 0 : 5;
       const std::string expected = Expected(options);
-      const std::string table = Runner(options);
-      ASSERT_EQ(table.size(), expected.size());
-      EXPECT_TRUE(table == expected);
+      for (unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(std::string(live ? "live" : "batch") + ", length " + std::to_string(length) + ", " +
+                     std::to_string(threads) + " threads");
+        const std::string table = Runner(options, threads);
+        ASSERT_EQ(table.size(), expected.size());
+        EXPECT_TRUE(table == expected);
+      }
     }
   }
 }

@@ -7,10 +7,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "loader/plugin_loader.h"
@@ -33,6 +35,11 @@ namespace {
 
 enum ExitCode { Done = 0, BadData = 1, BadUsage = 2, BadPlugin = 3, PluginThrew = 4 };
 
+constexpr unsigned MaxThreads = 64;
+// Formatting the table pays on a few threads; beyond that the writing
+// thread and the disk are the limit.
+constexpr unsigned DefaultThreadsAtMost = 4;
+
 class CUsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -45,6 +52,15 @@ double ParseLength(const std::string& text) {
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
     throw CUsageError("--length: '" + text + "' is not a number");
+  }
+  return value;
+}
+
+unsigned ParseThreads(const std::string& text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxThreads) {
+    throw CUsageError("--threads: '" + text + "' is not a whole number from 1 to " + std::to_string(MaxThreads));
   }
   return value;
 }
@@ -85,6 +101,7 @@ int main(int argc, char** argv) {
   std::string pluginPath;
   std::string outputPath;
   std::string chartPath;
+  std::string threadsText;
   app.add_option("BARS", barsPath, "CSV file of price bars with a header line (- reads standard input)")->required();
   app.add_option("--length", lengthText,
                  "hand X to the plug-in as its first input (any real number, nan, inf, -inf);\n"
@@ -99,6 +116,10 @@ int main(int argc, char** argv) {
       ->option_text("PATH");
   app.add_option("-o", outputPath, "write the table to FILE instead of standard output")->option_text("FILE");
   app.add_option("--chart", chartPath, "write an SVG chart of the closes and every plotted line")->option_text("FILE");
+  app.add_option("--threads", threadsText,
+                 "threads that format the table, 1 to 64; the table is the same whatever the number\n"
+                 "(default: as many as the machine has cores, at most 4)")
+      ->option_text("N");
   app.set_version_flag("--version", std::string("wma-run ") + WMA_VERSION);
   // Options start with - or -- everywhere, so that /path/to/bars.csv is a
   // path on Windows too.
@@ -129,6 +150,9 @@ int main(int argc, char** argv) {
     options.StartBar = ParseStartBar(startBarText);
     options.Live = live;
     options.Progress = &progress;
+    const unsigned threads = app.count("--threads") > 0
+                                 ? ParseThreads(threadsText)
+                                 : std::max(1u, std::min(DefaultThreadsAtMost, std::thread::hardware_concurrency()));
 
     const std::string source = barsPath == "-" ? "<stdin>" : barsPath;
     CPriceTable table;
@@ -148,8 +172,11 @@ int main(int argc, char** argv) {
       labels.Title = "WMA of " + BaseName(source) + ", " + std::to_string(barCount) + " bars";
       WriteAll(chartPath, RenderChart(table.Dates, table.HasDates, *run.Host, labels));
     }
+    CWriteOptions writing;
+    writing.Threads = threads;
+    writing.Progress = &progress;
     COutputFile out(outputPath);
-    WriteTable(table.Dates, *run.Host, out, &progress);
+    WriteTable(table.Dates, *run.Host, out, writing);
     out.Commit();
     progress.Clear();
     std::cerr << "wma-run: " << FormatSummary(*run.Host, run.ExecuteCalls) << '\n';

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/wma_run/number_text.h"
+#include "tools/wma_run/ordered_chunks.h"
 
 namespace {
 
@@ -72,39 +73,86 @@ void PutField(CBlockWriter& out, std::string_view text) {
   out.Put('"');
 }
 
+// The rows of a table, formatted a range at a time.
+class CTableRows {
+ public:
+  CTableRows(const CDateTexts& dates, const CHostData& host)
+      : Dates_(dates),
+        Bars_(host.Bars()),
+        Plots_(host.Plots()),
+        NumbersRoom_((MaxNumberText + 1) * (Plots_.size() + 2) + 1) {}
+
+  std::size_t Count() const { return Bars_.size(); }
+  // The room a block needs for the numbers of one row.
+  std::size_t NumbersRoom() const { return NumbersRoom_; }
+
+  void PutHeader(CBlockWriter& out) const {
+    out.Put("bar,date,close");
+    for (const CHostPlot& line : Plots_) {
+      out.Put(',');
+      PutField(out, line.Name);
+    }
+    out.Put('\n');
+  }
+
+  void PutRows(std::size_t begin, std::size_t end, CBlockWriter& out) const {
+    for (std::size_t bar = begin; bar < end; ++bar) {
+      char* at = out.Room(NumbersRoom_);
+      at = std::to_chars(at, at + MaxNumberText, bar).ptr;
+      *at++ = ',';
+      out.Commit(at);
+      PutField(out, Dates_[bar]);
+      at = out.Room(NumbersRoom_);
+      *at++ = ',';
+      at = WriteNumber(at, Bars_[bar].Close);
+      for (const CHostPlot& line : Plots_) {
+        *at++ = ',';
+        if (line.Has(static_cast<std::int32_t>(bar))) at = WriteNumber(at, line.Values[bar]);
+      }
+      *at++ = '\n';
+      out.Commit(at);
+    }
+  }
+
+ private:
+  const CDateTexts& Dates_;
+  const std::vector<CBar>& Bars_;
+  const std::vector<CHostPlot>& Plots_;
+  const std::size_t NumbersRoom_;  // the numbers of a row, with their separators
+};
+
+// Rows a formatting thread takes at a time.
+constexpr std::size_t ChunkRows = 1 << 14;
+
 }  // namespace
 
-void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, CProgress* progress,
-                std::size_t blockSize) {
-  const std::vector<CHostPlot>& plots = host.Plots();
-  const std::vector<CBar>& bars = host.Bars();
-  // A row's numbers: the bar, the close and each line, with their separators.
-  const std::size_t numbersRoom = (MaxNumberText + 1) * (plots.size() + 2) + 1;
-  CBlockWriter out(sink, std::max(blockSize, numbersRoom));
-  out.Put("bar,date,close");
-  for (const CHostPlot& line : plots) {
-    out.Put(',');
-    PutField(out, line.Name);
-  }
-  out.Put('\n');
-  for (std::size_t bar = 0; bar < bars.size(); ++bar) {
-    if (bar % ProgressEvery == 0 && progress != nullptr) progress->Report("writing", bar, bar, bars.size());
-    char* at = out.Room(numbersRoom);
-    at = std::to_chars(at, at + MaxNumberText, bar).ptr;
-    *at++ = ',';
-    out.Commit(at);
-    PutField(out, dates[bar]);
-    at = out.Room(numbersRoom);
-    *at++ = ',';
-    at = WriteNumber(at, bars[bar].Close);
-    for (const CHostPlot& line : plots) {
-      *at++ = ',';
-      if (line.Has(static_cast<std::int32_t>(bar))) at = WriteNumber(at, line.Values[bar]);
+void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options) {
+  const CTableRows rows(dates, host);
+  const std::size_t blockSize = std::max(options.BlockSize, rows.NumbersRoom());
+  CProgress* const progress = options.Progress;
+  CBlockWriter out(sink, blockSize);
+  rows.PutHeader(out);
+  if (options.Threads <= 1) {
+    for (std::size_t begin = 0; begin < rows.Count(); begin += ProgressEvery) {
+      if (progress != nullptr) progress->Report("writing", begin, begin, rows.Count());
+      rows.PutRows(begin, std::min(rows.Count(), begin + ProgressEvery), out);
     }
-    *at++ = '\n';
-    out.Commit(at);
+    out.Flush();
+    return;
   }
   out.Flush();
+  const auto make = [&](std::size_t chunk, std::string& text) {
+    CStringSink chunkSink;
+    CBlockWriter chunkOut(chunkSink, blockSize);
+    rows.PutRows(chunk * ChunkRows, std::min(rows.Count(), (chunk + 1) * ChunkRows), chunkOut);
+    chunkOut.Flush();
+    text = std::move(chunkSink.Text);
+  };
+  const auto written = [&](std::size_t chunk) {
+    const std::size_t bars = std::min(rows.Count(), (chunk + 1) * ChunkRows);
+    if (progress != nullptr) progress->Report("writing", bars, bars, rows.Count());
+  };
+  WriteChunksInOrder((rows.Count() + ChunkRows - 1) / ChunkRows, options.Threads, make, sink, written);
 }
 
 std::string FormatTable(const CPriceTable& table, const CHostData& host) {

@@ -15,15 +15,21 @@
 #include "tools/wma_run/price_csv.h"
 #include "tools/wma_run/progress.h"
 
-// How many bytes the writer hands on at a time.
-inline constexpr std::size_t TableBlockSize = 1 << 20;
+struct CWriteOptions {
+  // How many bytes the writer hands on at a time, at least.
+  std::size_t BlockSize = 1 << 20;
+  // Threads that format the table: 1 formats it on the calling thread as
+  // it goes out; more format blocks of rows side by side while the calling
+  // thread hands them on in order. The bytes are the same either way.
+  unsigned Threads = 1;
+  CProgress* Progress = nullptr;  // hears how far the writing has come, when not null
+};
 
 // Writes the table of host's bars to sink, with the date texts of dates.
-// progress, when not null, hears how far the writing has come.
+// host and dates are only read, from every formatting thread.
 // REQUIRES: dates holds one text per bar of host.
 // Throws what sink throws.
-void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, CProgress* progress = nullptr,
-                std::size_t blockSize = TableBlockSize);
+void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options = {});
 
 // The whole table as one string, for tables that are small.
 std::string FormatTable(const CPriceTable& table, const CHostData& host);

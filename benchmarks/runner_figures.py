@@ -49,7 +49,7 @@ def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/default/bin"
     runner = os.path.abspath(os.path.join(bin_dir, "wma-run"))
     medians = benchmark_medians(bin_dir)
-    rows = {key: [] for key in ["size", "time", "peak", "stdin", "ratio", "floor", "execute", "redirected", "piped"]}
+    rows = {key: [] for key in ["size", "time", "peak", "stdin", "ratio", "single", "floor", "redirected", "piped"]}
     with tempfile.TemporaryDirectory() as folder:
         for bars in BARS:
             path = os.path.join(folder, "bars.csv")
@@ -67,16 +67,18 @@ def main():
             rows["peak"].append("%.0f" % (figures["A peak MiB"] * 2**20 / bars))
             rows["stdin"].append("%.2f" % (1 / figures["A/B wall"]))
             rows["ratio"].append("**%.2f**" % (whole / (floor + execute)))
+            rows["single"].append("**%.2f**" % (median(medians, "WmaRun/%s/1/" % n) / (floor + execute)))
             rows["floor"].append("%.2f + %.2f s" % (floor, execute))
-            rows["redirected"].append("%.2f" % (median(medians, "WmaRun/%s/1/" % n) / whole))
-            rows["piped"].append("%.2f" % (median(medians, "WmaRun/%s/2/" % n) / whole))
+            rows["redirected"].append("%.2f" % (median(medians, "WmaRun/%s/2/" % n) / whole))
+            rows["piped"].append("%.2f" % (median(medians, "WmaRun/%s/3/" % n) / whole))
             os.remove(path)
     labels = {
         "size": "the file (Date,Open,High,Low,Close,Volume, 2-decimal prices)",
-        "time": "wma-run, batch, median wall time (farm-bench)",
+        "time": "wma-run, batch, wall time, median (farm-bench)",
         "peak": "peak resident memory, bytes a bar (farm-bench)",
         "stdin": "standard input (`- < file`) over the file, paired runs (farm-bench)",
         "ratio": "wma-run / (I/O floor + `Execute`), medians of one benchmark run (target 1.3)",
+        "single": "the same, the table formatted on one thread (`--threads 1`)",
         "floor": "I/O floor + `Execute`, same run",
         "redirected": "standard input redirected from the file / the file, same run",
         "piped": "standard input through a pipe (`cat file |`) / the file, same run",

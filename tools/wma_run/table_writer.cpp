@@ -13,6 +13,8 @@
 namespace {
 
 constexpr std::size_t ProgressEvery = 1 << 16;
+// Dates up to this long are copied into a row's room with its numbers.
+constexpr std::size_t ShortDate = 32;
 
 // A block of output that goes to the sink whenever it fills.
 class CBlockWriter {
@@ -83,8 +85,8 @@ class CTableRows {
         NumbersRoom_((MaxNumberText + 1) * (Plots_.size() + 2) + 1) {}
 
   std::size_t Count() const { return Bars_.size(); }
-  // The room a block needs for the numbers of one row.
-  std::size_t NumbersRoom() const { return NumbersRoom_; }
+  // The room a block needs for the numbers of one row and a short date.
+  std::size_t RowRoom() const { return NumbersRoom_ + ShortDate; }
 
   void PutHeader(CBlockWriter& out) const {
     out.Put("bar,date,close");
@@ -97,12 +99,21 @@ class CTableRows {
 
   void PutRows(std::size_t begin, std::size_t end, CBlockWriter& out) const {
     for (std::size_t bar = begin; bar < end; ++bar) {
-      char* at = out.Room(NumbersRoom_);
+      const std::string_view date = Dates_[bar];
+      // Fast path for the common date, short and needing no quotes: the
+      // whole row in one piece of room.
+      const bool plain = date.size() <= ShortDate && !NeedsQuotes(date);
+      char* at = out.Room(NumbersRoom_ + ShortDate);
       at = std::to_chars(at, at + MaxNumberText, bar).ptr;
       *at++ = ',';
-      out.Commit(at);
-      PutField(out, Dates_[bar]);
-      at = out.Room(NumbersRoom_);
+      if (plain) {
+        std::memcpy(at, date.data(), date.size());
+        at += date.size();
+      } else {
+        out.Commit(at);
+        PutField(out, date);
+        at = out.Room(NumbersRoom_);
+      }
       *at++ = ',';
       at = WriteNumber(at, Bars_[bar].Close);
       for (const CHostPlot& line : Plots_) {
@@ -128,7 +139,7 @@ constexpr std::size_t ChunkRows = 1 << 14;
 
 void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options) {
   const CTableRows rows(dates, host);
-  const std::size_t blockSize = std::max(options.BlockSize, rows.NumbersRoom());
+  const std::size_t blockSize = std::max(options.BlockSize, rows.RowRoom());
   CProgress* const progress = options.Progress;
   CBlockWriter out(sink, blockSize);
   rows.PutHeader(out);

@@ -2,8 +2,9 @@
 // runner's reader, the plug-in and the runner's writer to a file: the table
 // must be, byte for byte, the one built here without them, from the prices
 // the file was written from, the host and plug-in driven directly and the
-// numbers spelled by std::to_chars. Batch and live, the table formatted on
-// one thread and on several; some dates quoted, one
+// numbers spelled by std::to_chars. Batch and live, the size of the input
+// known beforehand or not, the table formatted on one thread and on
+// several; some dates quoted, one
 // holding a comma, so that quotes and line ends fall on block boundaries.
 
 #include <gtest/gtest.h>
@@ -71,6 +72,16 @@ std::string ReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The bytes of another source, their number unknown beforehand.
+class CUnsizedSource : public CByteSource {
+ public:
+  explicit CUnsizedSource(CByteSource& bytes) : Bytes_(bytes) {}
+  std::size_t Read(char* buffer, std::size_t size) override { return Bytes_.Read(buffer, size); }
+
+ private:
+  CByteSource& Bytes_;
+};
+
 class LargeFile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -122,10 +133,12 @@ class LargeFile : public ::testing::Test {
     return table;
   }
 
-  // The table as the runner writes it with -o.
-  static std::string Runner(const CRunOptions& options, unsigned threads) {
-    CFileSource input(Input);
-    CPriceTable table = ReadPriceCsv(input, Input);
+  // The table as the runner writes it with -o, from the file or from a
+  // source whose size is not known beforehand, as a pipe's is not.
+  static std::string Runner(const CRunOptions& options, unsigned threads, bool sized) {
+    CFileSource file(Input);
+    CUnsizedSource unsized(file);
+    CPriceTable table = ReadPriceCsv(sized ? static_cast<CByteSource&>(file) : unsized, Input);
     const CRun run = RunPlugin(TestPlugin().Execute(), std::move(table.Bars), options);
     CWriteOptions writing;
     writing.Threads = threads;
@@ -155,9 +168,10 @@ TEST_F(LargeFile, TablesMatchByteForByte) {
       options.StartBar = live ? 0 : 5;
       const std::string expected = Expected(options);
       for (unsigned threads : {1u, 3u}) {
+        const bool sized = threads == 1;
         SCOPED_TRACE(std::string(live ? "live" : "batch") + ", length " + std::to_string(length) + ", " +
-                     std::to_string(threads) + " threads");
-        const std::string table = Runner(options, threads);
+                     std::to_string(threads) + " threads, " + (sized ? "sized" : "unsized"));
+        const std::string table = Runner(options, threads, sized);
         ASSERT_EQ(table.size(), expected.size());
         EXPECT_TRUE(table == expected);
       }

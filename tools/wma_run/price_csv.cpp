@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "tools/wma_run/bar_store.h"
 #include "tools/wma_run/csv_records.h"
 
 namespace {
@@ -84,7 +85,7 @@ class CTableReader {
     CPriceTable table;
     table.HasDates = At_[DateColumn] != Absent;
     for (;;) {
-      const std::size_t bars = table.Bars.size();
+      const std::size_t bars = Bars_.size();
       if (bars == EstimateAfter && !Reserved_) Reserve(table);
       if (bars % ProgressEvery == 0 && Progress_ != nullptr) {
         Progress_->Report("reading", bars, Records_.Position(), Input_.SizeHint());
@@ -93,7 +94,8 @@ class CTableReader {
       if (!Records_.Next(Fields_)) break;
       if (!Blank()) ReadRow(table);
     }
-    if (table.Bars.empty()) throw CInputError(Where(HeaderLine_, 1) + "the file has a header but no bars");
+    if (Bars_.size() == 0) throw CInputError(Where(HeaderLine_, 1) + "the file has a header but no bars");
+    table.Bars = Bars_.Take();
     return table;
   }
 
@@ -146,7 +148,7 @@ class CTableReader {
     const std::string_view buffered = Records_.Buffered();
     const char* p = buffered.data();
     const char* const end = p + buffered.size();
-    if (p == end || table.Bars.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    if (p == end || Bars_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       return false;
     }
     CBar bar;
@@ -185,7 +187,7 @@ class CTableReader {
       throw CInputError(Where(Fields_.size() < Columns_ ? line : field.Line, at) + "the row has " +
                         std::to_string(Fields_.size()) + " fields, the header " + std::to_string(Columns_));
     }
-    if (table.Bars.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    if (Bars_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       throw CInputError(Where(line, 1) + "more bars than a data object holds");
     }
     CBar bar;
@@ -211,7 +213,7 @@ class CTableReader {
     date = Trim(date);
     bar.Date = DateNumber(date);
     table.Dates.Append(date);
-    table.Bars.push_back(bar);
+    Bars_.Add(bar);
   }
 
   // Room for the bars the rest of the input holds at the rate of the rows
@@ -221,10 +223,10 @@ class CTableReader {
     const std::uint64_t read = Records_.Position() - FirstRowAt_;
     Reserved_ = true;
     if (size <= Records_.Position() || read == 0) return;
-    const std::uint64_t rest = (size - Records_.Position()) * table.Bars.size() / read;
+    const std::uint64_t rest = (size - Records_.Position()) * Bars_.size() / read;
     const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(
-        rest + rest / 4, static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - table.Bars.size()));
-    table.Bars.reserve(table.Bars.size() + more);
+        rest + rest / 4, static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - Bars_.size()));
+    Bars_.Reserve(Bars_.size() + more);
     table.Dates.Reserve(more, table.Dates[0].size());
   }
 
@@ -232,6 +234,7 @@ class CTableReader {
   const std::string& Source_;
   CProgress* Progress_;
   CRecordReader Records_;
+  CBarStore Bars_;
   std::vector<CFieldView> Fields_;
   std::string Scratch_;
   std::array<std::size_t, ColumnCount> At_;

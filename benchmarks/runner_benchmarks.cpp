@@ -1,23 +1,23 @@
 // The runner's cost beside the floor of its I/O, all measured in one run so
 // that their ratios hold on a noisy machine.
 //
-//   IoFloor/N    read a file of N bars in one go, parse every number with
+//   Paired/N     back to back, within each repetition: the I/O floor (read
+//                the file of N bars in one go, parse every number with
 //                from_chars, format the same table with to_chars into a
-//                block handed to a sink that does nothing
-//   Execute/N    one Execute call over the N bars, only the call timed
-//   WmaRun/N/F   the whole wma-run process over the file: F 0 names the
-//                file, 1 names it and formats on one thread (--threads 1),
-//                2 redirects standard input from it, 3 pipes it through
-//                cat; the table goes to /dev/null. (Its peak
-//                memory is not measured here: a child started from this
-//                large process inherits its peak figure. runner_figures.py
-//                measures it from outside.)
-//   ReadCsv, WriteTable   the runner's reader and writer in this process
+//                block handed to a sink that does nothing), one Execute
+//                call over the N bars, and the whole wma-run process over
+//                the file (table to /dev/null), with the file named, on one
+//                thread (--threads 1), with standard input redirected from
+//                the file and through a pipe. Its counters: the times and
+//                their ratios. (Peak memory is not measured here: a child
+//                started from this large process inherits its peak figure;
+//                runner_figures.py measures it from outside.)
+//   ReadCsv/N, WriteTable/N   the runner's reader and writer in this process
 //
 // Each is repeated, the repetitions of all interleaved at random, and the
-// medians reported. After the run: wma-run over floor + Execute, and
-// standard input over the file. Files of 1,000,000 and 10,000,000 bars (about 45 and 450 MB) are
-// written to the temporary folder first and removed at the end.
+// medians reported: this machine's speed drifts, and only figures taken side
+// by side hold. After the run, the medians of the paired figures. Files of 1,000,000 and 10,000,000 bars (about 45 and
+// 450 MB) are written to the temporary folder first and removed at the end.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -25,13 +25,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loader/plugin_loader.h"
@@ -139,61 +142,47 @@ std::unique_ptr<char[]> ReadWhole(const std::string& path, std::size_t& size) {
   return text;
 }
 
-void BM_IoFloor(benchmark::State& state) {
-  const auto bars = static_cast<std::size_t>(state.range(0));
-  const std::string& path = BarsFile(bars);
-  const std::vector<double>& wma = FileRun(bars).Host->Plots().front().Values;
-  std::vector<double> numbers(5);
-  for (auto _ : state) {
-    std::size_t size = 0;
-    const std::unique_ptr<char[]> text = ReadWhole(path, size);
-    std::vector<char> block(1 << 20);
-    std::size_t used = 0;
-    const char* at = std::find(text.get(), text.get() + size, '\n') + 1;
-    const char* const end = text.get() + size;
-    for (std::size_t bar = 0; at < end; ++bar) {
-      const char* const date = at;
-      while (*at != ',') ++at;
-      const std::string_view dateText(date, static_cast<std::size_t>(at - date));
-      for (double& number : numbers) {
-        const auto result = std::from_chars(at + 1, end, number);
-        at = result.ptr;
-      }
-      ++at;
-      if (block.size() - used < 128) {
-        benchmark::DoNotOptimize(block.data());
-        used = 0;
-      }
-      char* out = block.data() + used;
-      out = std::to_chars(out, out + 20, bar).ptr;
-      *out++ = ',';
-      out = std::copy(dateText.begin(), dateText.end(), out);
-      *out++ = ',';
-      out = std::to_chars(out, out + MaxNumberText, numbers[3]).ptr;
-      *out++ = ',';
-      out = std::to_chars(out, out + MaxNumberText, wma[bar]).ptr;
-      *out++ = '\n';
-      used = static_cast<std::size_t>(out - block.data());
-    }
-    benchmark::DoNotOptimize(block.data());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+using CClock = std::chrono::steady_clock;
+
+double SecondsOf(const std::function<void()>& work) {
+  const CClock::time_point start = CClock::now();
+  work();
+  return std::chrono::duration<double>(CClock::now() - start).count();
 }
 
-void BM_Execute(benchmark::State& state) {
-  const auto bars = static_cast<std::size_t>(state.range(0));
-  const std::vector<CBar>& history = FileRun(bars).Host->Bars();
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto host = std::make_unique<CHostData>(history);
-    state.ResumeTiming();
-    LoadedExecute()(host->Data());
-    state.PauseTiming();
-    benchmark::DoNotOptimize(host->Plots().front().Values.back());
-    host.reset();
-    state.ResumeTiming();
+// The floor of the runner's I/O over the file: its bytes in one read,
+// every number parsed with from_chars, the same table formatted with
+// to_chars into a block that goes nowhere.
+void IoFloor(const std::string& path, const std::vector<double>& wma) {
+  std::size_t size = 0;
+  const std::unique_ptr<char[]> text = ReadWhole(path, size);
+  std::vector<char> block(1 << 20);
+  std::size_t used = 0;
+  double numbers[5];
+  const char* at = std::find(text.get(), text.get() + size, '\n') + 1;
+  const char* const end = text.get() + size;
+  for (std::size_t bar = 0; at < end; ++bar) {
+    const char* const date = at;
+    while (*at != ',') ++at;
+    const std::string_view dateText(date, static_cast<std::size_t>(at - date));
+    for (double& number : numbers) at = std::from_chars(at + 1, end, number).ptr;
+    ++at;
+    if (block.size() - used < 128) {
+      benchmark::DoNotOptimize(block.data());
+      used = 0;
+    }
+    char* out = block.data() + used;
+    out = std::to_chars(out, out + 20, bar).ptr;
+    *out++ = ',';
+    out = std::copy(dateText.begin(), dateText.end(), out);
+    *out++ = ',';
+    out = std::to_chars(out, out + MaxNumberText, numbers[3]).ptr;
+    *out++ = ',';
+    out = std::to_chars(out, out + MaxNumberText, wma[bar]).ptr;
+    *out++ = '\n';
+    used = static_cast<std::size_t>(out - block.data());
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  benchmark::DoNotOptimize(block.data());
 }
 
 // Runs command under /bin/sh; aborts unless it succeeds.
@@ -205,17 +194,34 @@ void RunCommand(const std::string& command) {
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
 }
 
-void BM_WmaRun(benchmark::State& state) {
+// One iteration runs, back to back, the floor, Execute (on a fresh data
+// object made outside the timing) and the wma-run process in its four
+// forms, so that each ratio compares runs made within seconds of each
+// other; the medians of the ratios over the repetitions are reported.
+void BM_Paired(benchmark::State& state) {
   const auto bars = static_cast<std::size_t>(state.range(0));
   const std::string& path = BarsFile(bars);
-  const std::string runner = ExecutableDirectory() + "wma-run";
-  const std::string commands[] = {"exec '" + runner + "' '" + path + "' >/dev/null 2>&1",
-                                  "exec '" + runner + "' --threads 1 '" + path + "' >/dev/null 2>&1",
-                                  "exec '" + runner + "' - <'" + path + "' >/dev/null 2>&1",
-                                  "cat '" + path + "' | '" + runner + "' - >/dev/null 2>&1"};
-  const std::string& command = commands[state.range(1)];
-  for (auto _ : state) RunCommand(command);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  const CRun& reference = FileRun(bars);
+  const std::string runner = "exec '" + ExecutableDirectory() + "wma-run' ";
+  const std::string quiet = " >/dev/null 2>&1";
+  for (auto _ : state) {
+    const double floor = SecondsOf([&] { IoFloor(path, reference.Host->Plots().front().Values); });
+    auto host = std::make_unique<CHostData>(reference.Host->Bars());
+    const double execute = SecondsOf([&] { LoadedExecute()(host->Data()); });
+    host.reset();
+    const double file = SecondsOf([&] { RunCommand(runner + "'" + path + "'" + quiet); });
+    const double single = SecondsOf([&] { RunCommand(runner + "--threads 1 '" + path + "'" + quiet); });
+    const double redirected = SecondsOf([&] { RunCommand(runner + "- <'" + path + "'" + quiet); });
+    const double piped = SecondsOf([&] { RunCommand("cat '" + path + "' | " + runner.substr(5) + "-" + quiet); });
+    state.SetIterationTime(file);
+    state.counters["floor_s"] = floor;
+    state.counters["execute_s"] = execute;
+    state.counters["wma_run_s"] = file;
+    state.counters["ratio"] = file / (floor + execute);
+    state.counters["ratio_1_thread"] = single / (floor + execute);
+    state.counters["stdin_redirected"] = redirected / file;
+    state.counters["stdin_piped"] = piped / file;
+  }
 }
 
 void BM_ReadCsv(benchmark::State& state) {
@@ -248,29 +254,32 @@ void BM_WriteTable(benchmark::State& state) {
 void Register() {
   for (std::int64_t bars : {1000000, 10000000}) {
     const int repetitions = bars > 1000000 ? 5 : 9;
-    const auto add = [&](const char* name, void (*function)(benchmark::State&)) {
-      return benchmark::RegisterBenchmark(name, function)
+    benchmark::RegisterBenchmark("Paired", BM_Paired)
+        ->Arg(bars)
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    for (auto [name, function] : {std::pair{"ReadCsv", BM_ReadCsv}, std::pair{"WriteTable", BM_WriteTable}}) {
+      benchmark::RegisterBenchmark(name, function)
+          ->Arg(bars)
           ->Iterations(1)
           ->Repetitions(repetitions)
           ->ReportAggregatesOnly(true)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
-    };
-    add("IoFloor", BM_IoFloor)->Arg(bars);
-    add("Execute", BM_Execute)->Arg(bars);
-    add("WmaRun", BM_WmaRun)->ArgsProduct({{bars}, {0, 1, 2, 3}});
-    add("ReadCsv", BM_ReadCsv)->Arg(bars);
-    add("WriteTable", BM_WriteTable)->Arg(bars);
+          ->Unit(benchmark::kMillisecond);
+    }
   }
 }
 
-// The console report, then the ratios of the medians.
+// The console report, then the medians of the paired figures.
 class CRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        Seconds_[run.run_name.str()] = run.GetAdjustedRealTime() / 1e3;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+          run.run_name.function_name == "Paired") {
+        Medians_.emplace_back(run.run_name.args, run.counters);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -278,36 +287,18 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const char* bars : {"1000000", "10000000"}) {
-      const std::string n = bars;
-      const double floor = Find("IoFloor/" + n + "/");
-      const double execute = Find("Execute/" + n + "/");
-      const double file = Find("WmaRun/" + n + "/0/");
-      const double oneThread = Find("WmaRun/" + n + "/1/");
-      if (floor > 0 && execute > 0 && file > 0 && oneThread > 0) {
-        std::printf("%s bars: wma-run %.3f s (one thread %.3f s) / (floor %.3f s + Execute %.3f s) = %.2f (%.2f)\n",
-                    bars, file, oneThread, floor, execute, file / (floor + execute), oneThread / (floor + execute));
-      }
-      const double redirected = Find("WmaRun/" + n + "/2/");
-      const double piped = Find("WmaRun/" + n + "/3/");
-      if (file > 0 && redirected > 0 && piped > 0) {
-        std::printf("%s bars: standard input / file %.2f redirected, %.2f through a pipe\n", bars, redirected / file,
-                    piped / file);
-      }
+    for (const auto& [bars, counters] : Medians_) {
+      const auto at = [&](const char* name) { return counters.at(name).value; };
+      std::printf(
+          "%s bars: wma-run %.3f s, floor %.3f s, Execute %.3f s; wma-run / (floor + Execute) %.2f, "
+          "on one thread %.2f; standard input / file %.2f redirected, %.2f through a pipe\n",
+          bars.c_str(), at("wma_run_s"), at("floor_s"), at("execute_s"), at("ratio"), at("ratio_1_thread"),
+          at("stdin_redirected"), at("stdin_piped"));
     }
   }
 
  private:
-  // The median time of the benchmark whose name starts with prefix, in
-  // seconds; 0 when there is none.
-  double Find(const std::string& prefix) const {
-    for (const auto& [name, seconds] : Seconds_) {
-      if (name.rfind(prefix, 0) == 0) return seconds;
-    }
-    return 0.0;
-  }
-
-  std::map<std::string, double> Seconds_;
+  std::vector<std::pair<std::string, benchmark::UserCounters>> Medians_;
 };
 
 }  // namespace

@@ -3,10 +3,11 @@
 
 Usage: benchmarks/runner_figures.py [BIN_DIR]   (default build/default/bin)
 
-Runs wma_runner_benchmarks once (the floor of the runner's I/O, Execute and
-the whole wma-run process, repetitions interleaved, medians) for the ratios,
-then times wma-run over the same files from outside with farm-bench, which
-also gives each run's peak resident memory, file against standard input.
+Runs the Paired benchmark of wma_runner_benchmarks once (the floor of the
+runner's I/O, Execute and the whole wma-run process back to back in each
+repetition, the medians of their ratios) and then times wma-run over the same
+files from outside with farm-bench, which also gives each run's peak resident
+memory, the file against standard input redirected from it.
 """
 import json
 import os
@@ -18,20 +19,18 @@ import tempfile
 BARS = [1_000_000, 10_000_000]
 
 
-def benchmark_medians(bin_dir):
+def paired_medians(bin_dir):
+    """The medians of the Paired benchmark's counters, by number of bars."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run([os.path.join(bin_dir, "wma_runner_benchmarks"), "--benchmark_out=" + out.name,
-                        "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([os.path.join(bin_dir, "wma_runner_benchmarks"), "--benchmark_filter=Paired",
+                        "--benchmark_out=" + out.name, "--benchmark_out_format=json"], check=True,
+                       stdout=subprocess.DEVNULL)
         report = json.load(open(out.name))
     medians = {}
     for run in report["benchmarks"]:
         if run.get("aggregate_name") == "median":
-            medians[run["run_name"]] = run["real_time"] / 1e3  # milliseconds to seconds
+            medians[int(run["run_name"].split("/")[1])] = run
     return medians
-
-
-def median(medians, prefix):
-    return next(seconds for name, seconds in medians.items() if name.startswith(prefix))
 
 
 def farm_bench(command_a, command_b, runs):
@@ -48,8 +47,8 @@ def farm_bench(command_a, command_b, runs):
 def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/default/bin"
     runner = os.path.abspath(os.path.join(bin_dir, "wma-run"))
-    medians = benchmark_medians(bin_dir)
-    rows = {key: [] for key in ["size", "time", "peak", "stdin", "ratio", "single", "floor", "redirected", "piped"]}
+    medians = paired_medians(bin_dir)
+    rows = {key: [] for key in LABELS}
     with tempfile.TemporaryDirectory() as folder:
         for bars in BARS:
             path = os.path.join(folder, "bars.csv")
@@ -58,35 +57,34 @@ def main():
             file_run = ["sh", "-c", "exec '%s' '%s' >/dev/null 2>&1" % (runner, path)]
             stdin_run = "sh -c \"exec '%s' - <'%s' >/dev/null 2>&1\"" % (runner, path)
             figures = farm_bench(file_run, stdin_run, 5 if bars > 1_000_000 else 11)
-            n = str(bars)
-            floor = median(medians, "IoFloor/%s/" % n)
-            execute = median(medians, "Execute/%s/" % n)
-            whole = median(medians, "WmaRun/%s/0/" % n)
+            paired = medians[bars]
             rows["size"].append("%.0f MB" % (os.path.getsize(path) / 1e6))
             rows["time"].append("%.2f s" % figures["A wall s"])
             rows["peak"].append("%.0f" % (figures["A peak MiB"] * 2**20 / bars))
             rows["stdin"].append("%.2f" % (1 / figures["A/B wall"]))
-            rows["ratio"].append("**%.2f**" % (whole / (floor + execute)))
-            rows["single"].append("**%.2f**" % (median(medians, "WmaRun/%s/1/" % n) / (floor + execute)))
-            rows["floor"].append("%.2f + %.2f s" % (floor, execute))
-            rows["redirected"].append("%.2f" % (median(medians, "WmaRun/%s/2/" % n) / whole))
-            rows["piped"].append("%.2f" % (median(medians, "WmaRun/%s/3/" % n) / whole))
+            rows["ratio"].append("**%.2f**" % paired["ratio"])
+            rows["single"].append("**%.2f**" % paired["ratio_1_thread"])
+            rows["parts"].append("%.2f s, %.2f + %.2f s" % (paired["wma_run_s"], paired["floor_s"], paired["execute_s"]))
+            rows["redirected"].append("%.2f" % paired["stdin_redirected"])
+            rows["piped"].append("%.2f" % paired["stdin_piped"])
             os.remove(path)
-    labels = {
-        "size": "the file (Date,Open,High,Low,Close,Volume, 2-decimal prices)",
-        "time": "wma-run, batch, wall time, median (farm-bench)",
-        "peak": "peak resident memory, bytes a bar (farm-bench)",
-        "stdin": "standard input (`- < file`) over the file, paired runs (farm-bench)",
-        "ratio": "wma-run / (I/O floor + `Execute`), medians of one benchmark run (target 1.3)",
-        "single": "the same, the table formatted on one thread (`--threads 1`)",
-        "floor": "I/O floor + `Execute`, same run",
-        "redirected": "standard input redirected from the file / the file, same run",
-        "piped": "standard input through a pipe (`cat file |`) / the file, same run",
-    }
     print("| | " + " | ".join("{:,} bars".format(bars) for bars in BARS) + " |")
     print("|---|" + "---|" * len(BARS))
-    for key, label in labels.items():
+    for key, label in LABELS.items():
         print("| " + label + " | " + " | ".join(rows[key]) + " |")
+
+
+LABELS = {
+    "size": "the file",
+    "time": "wma-run, wall time, median (farm-bench)",
+    "peak": "peak resident memory, bytes a bar (farm-bench)",
+    "stdin": "standard input redirected from the file (`- < file`) / the file, paired (farm-bench)",
+    "ratio": "wma-run / (I/O floor + `Execute`), paired runs, median (target 1.3)",
+    "single": "the same, the table formatted on one thread (`--threads 1`)",
+    "parts": "wma-run; I/O floor + `Execute`, in those runs, medians",
+    "redirected": "standard input redirected from the file / the file, paired runs, median",
+    "piped": "standard input through a pipe (`cat file \\|`) / the file, paired runs, median",
+}
 
 
 if __name__ == "__main__":

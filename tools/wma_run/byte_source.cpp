@@ -17,6 +17,7 @@ CFileSource::CFileSource(const std::string& path)
     : Path_(path), File_(path == "-" ? stdin : std::fopen(path.c_str(), "rb")), Owned_(path != "-") {
   if (File_ == nullptr) throw CInputError(path + ": cannot open the file for reading");
   Size_ = RegularFileSize(File_);
+  if (Size_ == 0) WidenPipe(File_);
 }
 
 CFileSource::~CFileSource() {

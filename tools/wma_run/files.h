@@ -1,6 +1,6 @@
 // The few file operations the runner needs beyond standard C: the size of
-// an open file, a new file beside another, and replacing one file by
-// another in one step. The build picks files_posix.cpp or files_windows.cpp.
+// an open file, a wider pipe, a new file beside another, and replacing one
+// file by another in one step. The build picks files_posix.cpp or files_windows.cpp.
 #ifndef WMA_TOOLS_WMA_RUN_FILES_H_
 #define WMA_TOOLS_WMA_RUN_FILES_H_
 
@@ -10,6 +10,10 @@
 
 // The size of file when it is a regular file, else 0 (a pipe, a terminal).
 std::uint64_t RegularFileSize(std::FILE* file) noexcept;
+
+// Asks for a larger buffer when file is a pipe, where the system allows
+// it; does nothing otherwise.
+void WidenPipe(std::FILE* file) noexcept;
 
 // True when path names something that exists and is not a regular file (a
 // device such as /dev/null, a pipe): written in place, never replaced.

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,17 @@ std::uint64_t RegularFileSize(std::FILE* file) noexcept {
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
   return static_cast<std::uint64_t>(status.st_size);
+}
+
+void WidenPipe(std::FILE* file) noexcept {
+#ifdef F_SETPIPE_SZ
+  // A pipe of 1 MiB rather than 64 KiB: its writer and this reader take
+  // turns sixteen times less often.
+  struct stat status;
+  if (fstat(fileno(file), &status) == 0 && S_ISFIFO(status.st_mode)) fcntl(fileno(file), F_SETPIPE_SZ, 1 << 20);
+#else
+  (void)file;
+#endif
 }
 
 bool IsSpecialFile(const std::string& path) noexcept {

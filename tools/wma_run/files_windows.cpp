@@ -12,6 +12,9 @@ std::uint64_t RegularFileSize(std::FILE* file) noexcept {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
+// Windows pipes keep the size they were made with.
+void WidenPipe(std::FILE*) noexcept {}
+
 bool IsSpecialFile(const std::string& path) noexcept {
   struct _stati64 status;
   return _stati64(path.c_str(), &status) == 0 && (status.st_mode & _S_IFMT) != _S_IFREG &&

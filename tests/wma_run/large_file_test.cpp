@@ -14,12 +14,14 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "sysfuncs/host_data.h"
 #include "tests/support/plugin_fixture.h"
 #include "tools/wma_run/byte_source.h"
+#include "tools/wma_run/files.h"
 #include "tools/wma_run/output_file.h"
 #include "tools/wma_run/price_csv.h"
 #include "tools/wma_run/run.h"
@@ -82,11 +84,23 @@ class CUnsizedSource : public CByteSource {
   CByteSource& Bytes_;
 };
 
+// Creates an empty file in the temporary folder under a name of its own,
+// made from name, and returns its path.
+std::string UniqueFile(const std::string& name) {
+  std::string path;
+  std::FILE* const file = CreateFileBeside(::testing::TempDir() + name, path);
+  if (file == nullptr) throw std::runtime_error("cannot create a file beside " + name);
+  std::fclose(file);
+  return path;
+}
+
 class LargeFile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Input = ::testing::TempDir() + "wma-large-bars.csv";
-    Output = ::testing::TempDir() + "wma-large-table.csv";
+    // Names of their own, so that runs side by side (two builds' suites)
+    // keep to their own files.
+    Input = UniqueFile("wma-large-bars.csv");
+    Output = UniqueFile("wma-large-table.csv");
     std::ofstream out(Input, std::ios::binary);
     out << "Date,Open,High,Low,Close,Volume\r\n";
     std::vector<double> closes;

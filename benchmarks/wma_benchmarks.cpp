@@ -6,8 +6,8 @@
 //                 data object per iteration, only the call timed
 //   Floor/L       the same arithmetic over a plain array of the same closes
 //   Live/N        add one bar to a history of about N bars and call Execute
-//   ReadCsv       the runner reading a 1,000,000-bar CSV
-//   WriteTable    the runner writing the table of 1,000,000 bars
+//
+// The runner's own reading and writing are in runner_benchmarks.cpp.
 //
 // After the run, the ratio of Execute to the floor at each Length: the
 // figure that holds on a noisy machine, both being measured in one run.
@@ -24,9 +24,6 @@
 #include "benchmarks/workload.h"
 #include "loader/plugin_loader.h"
 #include "sysfuncs/host_data.h"
-#include "tools/wma_run/number_text.h"
-#include "tools/wma_run/price_csv.h"
-#include "tools/wma_run/run.h"
 
 namespace {
 
@@ -94,43 +91,6 @@ void BM_Live(benchmark::State& state) {
   state.SetLabel("calls");
 }
 BENCHMARK(BM_Live)->Name("Live")->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kNanosecond);
-
-const std::string& CsvText() {
-  static const std::string text = [] {
-    std::string csv = "Date,Open,High,Low,Close,Volume\n";
-    const std::vector<double>& closes = Closes();
-    for (std::size_t bar = 0; bar < closes.size(); ++bar) {
-      const std::string close = NumberText(closes[bar]);
-      csv += "2000-01-01," + close + ',' + close + ',' + close + ',' + close + ",123456\n";
-    }
-    return csv;
-  }();
-  return text;
-}
-
-void BM_ReadCsv(benchmark::State& state) {
-  const std::string& text = CsvText();
-  for (auto _ : state) {
-    CPriceTable table = ReadPriceCsv(text, "bench.csv");
-    benchmark::DoNotOptimize(table.Bars.data());
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(HistoryBars));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-  state.SetLabel("bars");
-}
-BENCHMARK(BM_ReadCsv)->Name("ReadCsv")->Unit(benchmark::kMillisecond);
-
-void BM_WriteTable(benchmark::State& state) {
-  const CPriceTable table = ReadPriceCsv(CsvText(), "bench.csv");
-  const CRun run = RunPlugin(LoadedExecute(), table.Bars, {});
-  for (auto _ : state) {
-    std::string text = FormatTable(table, *run.Host);
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(HistoryBars));
-  state.SetLabel("bars");
-}
-BENCHMARK(BM_WriteTable)->Name("WriteTable")->Unit(benchmark::kMillisecond);
 
 // The console report, then the ratios of Execute to the floor.
 class CRatioReporter : public benchmark::ConsoleReporter {

@@ -1,6 +1,7 @@
 // Fuzzes the runner's CSV reader: any bytes give either bars or an error
 // naming the source, line and column; never a crash. Every close read must
-// come back bit for bit through the runner's number text.
+// come back bit for bit through the runner's number text, and reading in
+// blocks of a few bytes must give what reading in one block gives.
 
 #include <cstdint>
 #include <cstdio>
@@ -33,10 +34,31 @@ bool NamesLineAndColumn(const std::string& message) {
   return message.compare(at, 1, " ") == 0 && message.size() > at + 1;
 }
 
+// The bars, dates and error of reading text in blocks of blockSize bytes.
+std::string Outcome(std::string_view text, std::size_t blockSize) {
+  CTextSource input(text);
+  try {
+    const CPriceTable table = ReadPriceCsv(input, "fuzz.csv", nullptr, blockSize);
+    std::string out;
+    for (std::size_t bar = 0; bar < table.Bars.size(); ++bar) {
+      const CBar& b = table.Bars[bar];
+      out += std::to_string(b.Date) + ' ' + std::string(table.Dates[bar]) + '|';
+      for (double value : {b.Open, b.High, b.Low, b.Close, b.Volume})
+        out += std::to_string(reference::Bits(value)) + ' ';
+      out += '\n';
+    }
+    return out;
+  } catch (const CInputError& error) {
+    return std::string("error: ") + error.what();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+  const std::string whole = Outcome(text, size + 1);
+  if (Outcome(text, 5) != whole) Fail("blocks of 5 bytes read as one block", whole);
   try {
     const CPriceTable table = ReadPriceCsv(text, "fuzz.csv");
     if (table.Bars.empty()) Fail("a table without bars", "");

@@ -39,6 +39,8 @@ expect 2 "--length: 'abc' is not a number" --length abc "$sample"
 expect 2 "--length: '' is not a number" --length "" "$sample"
 expect 2 "--start-bar: '1.5'" --start-bar 1.5 "$sample"
 expect 2 "--start-bar: '9999999999'" --start-bar 9999999999 "$sample"
+expect 2 "--threads: '0' is not a whole number from 1 to 64" --threads 0 "$sample"
+expect 2 "--threads: 'x'" --threads x "$sample"
 expect 2 "--frobnicate" --frobnicate "$sample"
 expect 2 "BARS is required" 
 expect 3 "cannot load plug-in '$work/none\.so'" --plugin "$work/none.so" "$sample"
@@ -65,6 +67,40 @@ cmp -s "$work/table" "$work/file" || fail "-o gives another table"
 "$run" --length nan "$sample" 2>/dev/null | sed -n 2p | grep -qx "0,1985-01-02,3.08,nan" || fail "nan length"
 "$run" --length -inf "$sample" 2>/dev/null | sed -n 2p | grep -qx "0,1985-01-02,3.08,0" || fail "-inf length"
 "$run" --length -0.5 "$sample" 2>/dev/null | sed -n 2p | grep -qx "0,1985-01-02,3.08,-0" || fail "-0.5 length"
+
+# The same table whatever the number of threads that format it.
+for threads in 1 2 7; do
+  "$run" --threads "$threads" "$sample" >"$work/threads" 2>/dev/null || fail "--threads $threads failed"
+  cmp -s "$work/table" "$work/threads" || fail "--threads $threads gives another table"
+done
+
+# Through a pipe as from a file; standard error holds the summary alone.
+cat "$sample" | "$run" - >"$work/piped" 2>"$work/piped.err" || fail "piped run failed"
+cmp -s "$work/table" "$work/piped" || fail "a pipe on standard input gives another table"
+[ "$(wc -l <"$work/piped.err")" -eq 1 ] || fail "standard error holds more than the summary: $(cat -A "$work/piped.err")"
+
+# -o replaces its file only once the table is complete: a failed run leaves
+# it as it was, -o may name the input, and no temporary file stays behind.
+printf 'old table\n' >"$work/kept"
+expect 1 "nan\.csv:3:3" "$work/nan.csv" -o "$work/kept"
+[ "$(cat "$work/kept")" = "old table" ] || fail "a failed run changed the -o file"
+cp "$sample" "$work/self.csv"
+"$run" "$work/self.csv" -o "$work/self.csv" 2>/dev/null || fail "-o naming the input failed"
+cmp -s "$work/table" "$work/self.csv" || fail "-o naming the input gives another table"
+"$run" "$sample" -o "$work/kept" 2>/dev/null || fail "-o over an existing file failed"
+cmp -s "$work/table" "$work/kept" || fail "-o over an existing file gives another table"
+leftover=$(find "$work" -name '*.tmp-*')
+[ -z "$leftover" ] || fail "temporary files left: $leftover"
+expect 1 "$work/no/such/folder/t\.csv: cannot open the file for writing" "$sample" -o "$work/no/such/folder/t.csv"
+
+# A table that cannot be fully written is an error.
+if [ -w /dev/full ]; then
+  expect 1 "/dev/full: cannot write the file" "$sample" -o /dev/full
+  "$run" "$sample" >/dev/full 2>"$work/full.err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "writing to a full standard output exits $status"
+  grep -q "standard output: cannot write the table" "$work/full.err" || fail "full standard output: $(cat "$work/full.err")"
+fi
 
 # Live runs print the same table and figures as one call.
 for length in 9 14 2.5 0 -0.5 nan inf 1; do

@@ -13,6 +13,7 @@
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/reference_wma.h"
 #include "tools/wma_run/number_text.h"
+#include "tools/wma_run/table_writer.h"
 
 namespace {
 
@@ -40,9 +41,12 @@ TEST(NumberText, ReadsBackToTheSameBits) {
   }
 }
 
-CPriceTable Sample() {
+// The sample's first bars (all by default).
+CPriceTable Sample(std::size_t bars = std::numeric_limits<std::size_t>::max()) {
   std::ifstream in(WMA_SAMPLE_FILE, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  std::string line;
+  for (std::size_t lines = 0; lines <= bars && std::getline(in, line); ++lines) text += line + '\n';
   return ReadPriceCsv(text, "sample");
 }
 
@@ -66,7 +70,8 @@ TEST(RunPlugin, SampleTableMatchesThePlainComputation) {
   EXPECT_EQ(row, "bar,date,close,WMA");
   for (std::size_t bar = 0; std::getline(rows, row); ++bar) {
     ASSERT_LT(bar, closes.size());
-    const std::string expected = std::to_string(bar) + "," + table.Dates[bar] + "," + NumberText(closes[bar]) + "," +
+    const std::string expected = std::to_string(bar) + "," + std::string(table.Dates[bar]) + "," +
+                                 NumberText(closes[bar]) + "," +
                                  NumberText(reference::WeightedAverage(closes, bar, 9.0));
     ASSERT_EQ(row, expected);
   }
@@ -75,9 +80,8 @@ TEST(RunPlugin, SampleTableMatchesThePlainComputation) {
 }
 
 TEST(RunPlugin, LiveAgreesWithOneCall) {
-  CPriceTable table = Sample();
-  table.Bars.resize(400);
-  table.Dates.resize(400);
+  const CPriceTable table = Sample(400);
+  ASSERT_EQ(table.Bars.size(), 400u);
   for (double length : {9.0, 14.0, 2.5, 0.0, -0.5, 50.0}) {
     for (std::int32_t start : {0, 7, -3, 399, 400, 1000}) {
       SCOPED_TRACE(std::to_string(length) + " from " + std::to_string(start));

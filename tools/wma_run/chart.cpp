@@ -102,11 +102,11 @@ double TickStep(double range, int count) {
 
 }  // namespace
 
-std::string RenderChart(const CPriceTable& table, const CHostData& host, const CChartLabels& labels) {
-  const std::size_t bars = table.Bars.size();
+std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData& host, const CChartLabels& labels) {
+  const std::size_t bars = host.Bars().size();
   std::vector<CSeriesView> views;
   CSeriesView closes{{}, "Close", CloseColour, 1.25};
-  for (const CBar& bar : table.Bars) closes.Values.push_back(bar.Close);
+  for (const CBar& bar : host.Bars()) closes.Values.push_back(bar.Close);
   views.push_back(std::move(closes));
   std::size_t colour = 0;
   for (const CHostPlot& line : host.Plots()) {
@@ -174,7 +174,7 @@ std::string RenderChart(const CPriceTable& table, const CHostData& host, const C
   for (std::size_t k = 0; k < ticks; ++k) {
     const std::size_t bar = ticks == 1 ? 0 : k * (bars - 1) / (ticks - 1);
     const std::string x = Fixed(scale.X(bar), 2);
-    const std::string label = table.HasDates && !table.Dates[bar].empty() ? table.Dates[bar] : std::to_string(bar);
+    const std::string label = hasDates && !dates[bar].empty() ? std::string(dates[bar]) : std::to_string(bar);
     svg += "<line x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Fixed(Top + PlotHeight, 0) + "\" y2=\"" +
            Fixed(Top + PlotHeight + 6, 0) + "\"/>";
     // The outermost labels lean inwards so that they stay on the canvas.

@@ -8,13 +8,15 @@
 #include <string>
 
 #include "sysfuncs/host_data.h"
-#include "tools/wma_run/price_csv.h"
+#include "tools/wma_run/date_texts.h"
 
 struct CChartLabels {
   std::string Title;
   std::string LengthText;  // shown in the legend beside each plotted line
 };
 
-std::string RenderChart(const CPriceTable& table, const CHostData& host, const CChartLabels& labels);
+// The chart of host's bars; date ticks from dates when hasDates, else bar
+// numbers. REQUIRES: dates holds one text per bar of host.
+std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData& host, const CChartLabels& labels);
 
 #endif  // WMA_TOOLS_WMA_RUN_CHART_H_

@@ -7,20 +7,25 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "loader/plugin_loader.h"
+#include "tools/wma_run/byte_source.h"
 #include "tools/wma_run/chart.h"
 #include "tools/wma_run/console.h"
+#include "tools/wma_run/files.h"
 #include "tools/wma_run/number_text.h"
+#include "tools/wma_run/output_file.h"
 #include "tools/wma_run/price_csv.h"
+#include "tools/wma_run/progress.h"
 #include "tools/wma_run/run.h"
+#include "tools/wma_run/table_writer.h"
 
 #ifndef WMA_VERSION
 #define WMA_VERSION "unknown"
@@ -29,6 +34,11 @@
 namespace {
 
 enum ExitCode { Done = 0, BadData = 1, BadUsage = 2, BadPlugin = 3, PluginThrew = 4 };
+
+constexpr unsigned MaxThreads = 64;
+// Formatting the table pays on a few threads; beyond that the writing
+// thread and the disk are the limit.
+constexpr unsigned DefaultThreadsAtMost = 4;
 
 class CUsageError : public std::runtime_error {
  public:
@@ -46,6 +56,15 @@ double ParseLength(const std::string& text) {
   return value;
 }
 
+unsigned ParseThreads(const std::string& text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxThreads) {
+    throw CUsageError("--threads: '" + text + "' is not a whole number from 1 to " + std::to_string(MaxThreads));
+  }
+  return value;
+}
+
 std::int32_t ParseStartBar(const std::string& text) {
   std::int32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -55,25 +74,11 @@ std::int32_t ParseStartBar(const std::string& text) {
   return value;
 }
 
-std::string ReadAll(const std::string& path) {
-  if (path == "-") {
-    std::ostringstream text;
-    text << std::cin.rdbuf();
-    return text.str();
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CInputError(path + ": cannot open the file for reading");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw CInputError(path + ": cannot read the file");
-  return text;
-}
-
+// Writes text to path, or to standard output when path is empty.
 void WriteAll(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw CInputError(path + ": cannot open the file for writing");
-  out << text;
-  out.close();
-  if (!out) throw CInputError(path + ": cannot write the file");
+  COutputFile out(path);
+  out.Write(text.data(), text.size());
+  out.Commit();
 }
 
 std::string BaseName(const std::string& path) {
@@ -96,6 +101,7 @@ int main(int argc, char** argv) {
   std::string pluginPath;
   std::string outputPath;
   std::string chartPath;
+  std::string threadsText;
   app.add_option("BARS", barsPath, "CSV file of price bars with a header line (- reads standard input)")->required();
   app.add_option("--length", lengthText,
                  "hand X to the plug-in as its first input (any real number, nan, inf, -inf);\n"
@@ -110,6 +116,10 @@ int main(int argc, char** argv) {
       ->option_text("PATH");
   app.add_option("-o", outputPath, "write the table to FILE instead of standard output")->option_text("FILE");
   app.add_option("--chart", chartPath, "write an SVG chart of the closes and every plotted line")->option_text("FILE");
+  app.add_option("--threads", threadsText,
+                 "threads that format the table, 1 to 64; the table is the same whatever the number\n"
+                 "(default: as many as the machine has cores, at most 4)")
+      ->option_text("N");
   app.set_version_flag("--version", std::string("wma-run ") + WMA_VERSION);
   // Options start with - or -- everywhere, so that /path/to/bars.csv is a
   // path on Windows too.
@@ -127,47 +137,59 @@ int main(int argc, char** argv) {
     return BadUsage;
   }
 
+  // Only a person watching a terminal sees how a long run goes.
+  CProgress progress(IsTerminal(stderr) ? stderr : nullptr);
+  const auto fail = [&progress](int code, const std::string& message) {
+    progress.Clear();
+    std::cerr << "wma-run: " << message << '\n';
+    return code;
+  };
   try {
     CRunOptions options;
     if (app.count("--length") > 0) options.Length = ParseLength(lengthText);
     options.StartBar = ParseStartBar(startBarText);
     options.Live = live;
+    options.Progress = &progress;
+    const unsigned threads = app.count("--threads") > 0
+                                 ? ParseThreads(threadsText)
+                                 : std::max(1u, std::min(DefaultThreadsAtMost, std::thread::hardware_concurrency()));
 
     const std::string source = barsPath == "-" ? "<stdin>" : barsPath;
-    const CPriceTable table = ReadPriceCsv(ReadAll(barsPath), source);
+    CPriceTable table;
+    {
+      // Closed before any output replaces it: -o may name the input.
+      CFileSource input(barsPath);
+      table = ReadPriceCsv(input, source, &progress);
+    }
 
     const CPlugin plugin(pluginPath.empty() ? ExecutableDirectory() + PluginFileName() : pluginPath);
-    const CRun run = RunPlugin(plugin.Execute(), table.Bars, options);
+    const std::size_t barCount = table.Bars.size();
+    const CRun run = RunPlugin(plugin.Execute(), std::move(table.Bars), options);
 
-    const std::string result = FormatTable(table, *run.Host);
     if (!chartPath.empty()) {
       CChartLabels labels;
       labels.LengthText = options.Length ? NumberText(*options.Length) : "9";
-      labels.Title = "WMA of " + BaseName(source) + ", " + std::to_string(table.Bars.size()) + " bars";
-      WriteAll(chartPath, RenderChart(table, *run.Host, labels));
+      labels.Title = "WMA of " + BaseName(source) + ", " + std::to_string(barCount) + " bars";
+      WriteAll(chartPath, RenderChart(table.Dates, table.HasDates, *run.Host, labels));
     }
-    if (outputPath.empty()) {
-      std::cout << result << std::flush;
-      if (!std::cout) throw CInputError("standard output: cannot write the table");
-    } else {
-      WriteAll(outputPath, result);
-    }
+    CWriteOptions writing;
+    writing.Threads = threads;
+    writing.Progress = &progress;
+    COutputFile out(outputPath);
+    WriteTable(table.Dates, *run.Host, out, writing);
+    out.Commit();
+    progress.Clear();
     std::cerr << "wma-run: " << FormatSummary(*run.Host, run.ExecuteCalls) << '\n';
     return Done;
   } catch (const CUsageError& e) {
-    std::cerr << "wma-run: " << e.what() << "\nRun with --help for more information.\n";
-    return BadUsage;
+    return fail(BadUsage, std::string(e.what()) + "\nRun with --help for more information.");
   } catch (const CInputError& e) {
-    std::cerr << "wma-run: " << e.what() << '\n';
-    return BadData;
+    return fail(BadData, e.what());
   } catch (const CPluginLoadError& e) {
-    std::cerr << "wma-run: " << e.what() << '\n';
-    return BadPlugin;
+    return fail(BadPlugin, e.what());
   } catch (const CPluginFailure& e) {
-    std::cerr << "wma-run: the plug-in's Execute threw: " << e.what() << '\n';
-    return PluginThrew;
+    return fail(PluginThrew, std::string("the plug-in's Execute threw: ") + e.what());
   } catch (const std::bad_alloc&) {
-    std::cerr << "wma-run: out of memory\n";
-    return BadData;
+    return fail(BadData, "out of memory");
   }
 }

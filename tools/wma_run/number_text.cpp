@@ -2,17 +2,21 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
-void AppendNumber(std::string& out, double value) {
+char* WriteNumber(char* out, double value) {
   // Every not-a-number reads "nan", whatever its sign and payload: the
   // division 0 / 0 yields one with the sign bit set on x86.
   if (std::isnan(value)) {
-    out += "nan";
-    return;
+    std::memcpy(out, "nan", 3);
+    return out + 3;
   }
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
+  return std::to_chars(out, out + MaxNumberText, value).ptr;
+}
+
+void AppendNumber(std::string& out, double value) {
+  char buffer[MaxNumberText];
+  out.append(buffer, WriteNumber(buffer, value));
 }
 
 std::string NumberText(double value) {

@@ -4,7 +4,15 @@
 #ifndef WMA_TOOLS_WMA_RUN_NUMBER_TEXT_H_
 #define WMA_TOOLS_WMA_RUN_NUMBER_TEXT_H_
 
+#include <cstddef>
 #include <string>
+
+// The most characters WriteNumber writes.
+inline constexpr std::size_t MaxNumberText = 32;
+
+// Writes the text of value at out, which must have room for MaxNumberText
+// characters, and returns the end of what it wrote.
+char* WriteNumber(char* out, double value);
 
 // Appends the text of value to out.
 void AppendNumber(std::string& out, double value);

@@ -7,88 +7,10 @@
 #include <limits>
 #include <optional>
 
+#include "tools/wma_run/bar_store.h"
+#include "tools/wma_run/csv_records.h"
+
 namespace {
-
-struct CField {
-  std::string Text;
-  std::size_t Line;
-  std::size_t Column;  // 1-based byte position in its line
-};
-
-// Splits text into records of fields, quote-aware, tracking where each
-// field starts.
-class CRecordReader {
- public:
-  CRecordReader(std::string_view text, const std::string& source) : Text_(text), Source_(source) {}
-
-  // The next record, or false at the end of the text.
-  bool Next(std::vector<CField>& fields) {
-    fields.clear();
-    if (At_ >= Text_.size()) return false;
-    RecordLine_ = Line_;
-    for (;;) {
-      fields.push_back(ReadField());
-      if (At_ >= Text_.size()) return true;
-      const char separator = Text_[At_++];
-      if (separator == ',') {
-        ++Column_;
-        continue;
-      }
-      // A line end: \n or \r\n.
-      if (separator == '\r' && At_ < Text_.size() && Text_[At_] == '\n') ++At_;
-      ++Line_;
-      Column_ = 1;
-      return true;
-    }
-  }
-
-  std::size_t RecordLine() const { return RecordLine_; }
-
- private:
-  CField ReadField() {
-    CField field{{}, Line_, Column_};
-    if (At_ < Text_.size() && Text_[At_] == '"') {
-      ++At_;
-      ++Column_;
-      for (;;) {
-        if (At_ >= Text_.size()) {
-          throw CInputError(Source_ + ":" + std::to_string(field.Line) + ":" + std::to_string(field.Column) +
-                            ": quoted field is not closed");
-        }
-        const char ch = Text_[At_++];
-        ++Column_;
-        if (ch == '"') {
-          if (At_ < Text_.size() && Text_[At_] == '"') {
-            field.Text += '"';
-            ++At_;
-            ++Column_;
-            continue;
-          }
-          break;
-        }
-        if (ch == '\n') {
-          ++Line_;
-          Column_ = 1;
-        }
-        field.Text += ch;
-      }
-      // Text after the closing quote, up to the separator, is kept as is.
-    }
-    while (At_ < Text_.size() && Text_[At_] != ',' && Text_[At_] != '\n' &&
-           !(Text_[At_] == '\r' && (At_ + 1 == Text_.size() || Text_[At_ + 1] == '\n'))) {
-      field.Text += Text_[At_++];
-      ++Column_;
-    }
-    return field;
-  }
-
-  std::string_view Text_;
-  const std::string& Source_;
-  std::size_t At_ = 0;
-  std::size_t Line_ = 1;
-  std::size_t Column_ = 1;
-  std::size_t RecordLine_ = 1;
-};
 
 std::string_view Trim(std::string_view text) {
   const auto space = [](char ch) { return ch == ' ' || ch == '\t'; };
@@ -105,8 +27,6 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-bool Blank(const std::vector<CField>& fields) { return fields.size() == 1 && Trim(fields[0].Text).empty(); }
-
 std::optional<double> ParseNumber(std::string_view text) {
   text = Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -118,21 +38,21 @@ std::optional<double> ParseNumber(std::string_view text) {
   return value;
 }
 
-// yyyymmdd for dates spelled yyyy-mm-dd or yyyymmdd (a time may follow);
-// 0 for anything else.
+// yyyymmdd for trimmed dates spelled yyyy-mm-dd or yyyymmdd (a time may
+// follow); 0 for anything else.
 std::int32_t DateNumber(std::string_view text) {
-  text = Trim(text);
-  std::string digits;
-  for (std::size_t i = 0; i < text.size() && digits.size() < 8; ++i) {
-    const char ch = text[i];
-    if (ch >= '0' && ch <= '9') {
-      digits += ch;
-    } else if (!(ch == '-' && (i == 4 || i == 7))) {
+  std::int32_t number = 0;
+  int digits = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int digit = text[i] - '0';
+    if (digit >= 0 && digit <= 9) {
+      number = number * 10 + digit;
+      if (++digits == 8) return number;
+    } else if (text[i] != '-' || (i != 4 && i != 7)) {
       break;
     }
   }
-  if (digits.size() != 8) return 0;
-  return std::stoi(digits);
+  return 0;
 }
 
 enum Column { DateColumn, OpenColumn, HighColumn, LowColumn, CloseColumn, VolumeColumn, ColumnCount };
@@ -150,86 +70,188 @@ std::optional<Column> KnownColumn(const std::string& name) {
 
 const char* const ColumnNames[ColumnCount] = {"Date", "Open", "High", "Low", "Close", "Volume"};
 
-}  // namespace
+// Bars counted before the rest are estimated from the bytes they took.
+constexpr std::size_t EstimateAfter = 1024;
+// How often the reader tells its progress, in bars.
+constexpr std::size_t ProgressEvery = 1 << 16;
 
-CPriceTable ReadPriceCsv(std::string_view text, const std::string& source) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  const auto where = [&](std::size_t line, std::size_t column) {
-    return source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
-  };
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-    throw CInputError(source + ":1:1: the file is empty");
+class CTableReader {
+ public:
+  CTableReader(CByteSource& input, const std::string& source, CProgress* progress, std::size_t blockSize)
+      : Input_(input), Source_(source), Progress_(progress), Records_(input, source, blockSize) {}
+
+  CPriceTable Read() {
+    ReadHeader();
+    CPriceTable table;
+    table.HasDates = At_[DateColumn] != Absent;
+    for (;;) {
+      const std::size_t bars = Bars_.size();
+      if (bars == EstimateAfter && !Reserved_) Reserve(table);
+      if (bars % ProgressEvery == 0 && Progress_ != nullptr) {
+        Progress_->Report("reading", bars, Records_.Position(), Input_.SizeHint());
+      }
+      if (ReadPlainRow(table)) continue;
+      if (!Records_.Next(Fields_)) break;
+      if (!Blank()) ReadRow(table);
+    }
+    if (Bars_.size() == 0) throw CInputError(Where(HeaderLine_, 1) + "the file has a header but no bars");
+    table.Bars = Bars_.Take();
+    return table;
   }
 
-  CRecordReader reader(text, source);
-  std::vector<CField> fields;
-  while (reader.Next(fields) && Blank(fields)) {
+ private:
+  std::string Where(std::size_t line, std::size_t column) const {
+    return Source_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
   }
 
-  // The header.
-  std::array<std::size_t, ColumnCount> at;
-  at.fill(Absent);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const std::string name = Lower(Trim(fields[i].Text));
-    const std::optional<Column> known = KnownColumn(name);
-    if (!known) continue;
-    if (at[*known] != Absent) {
-      throw CInputError(where(fields[i].Line, fields[i].Column) + "the header names a " + ColumnNames[*known] +
-                        " column twice");
-    }
-    at[*known] = i;
-  }
-  const std::size_t headerLine = fields.empty() ? 1 : fields.front().Line;
-  if (at[CloseColumn] == Absent) {
-    if (std::all_of(fields.begin(), fields.end(), [](const CField& f) { return ParseNumber(f.Text).has_value(); })) {
-      throw CInputError(where(headerLine, 1) + "no header line: the first line holds numbers, not column names");
-    }
-    throw CInputError(where(headerLine, 1) + "the header has no Close column");
-  }
-  const std::size_t columns = fields.size();
+  std::string_view Text(const CFieldView& field) { return FieldText(field, Scratch_); }
 
-  CPriceTable table;
-  table.HasDates = at[DateColumn] != Absent;
-  while (reader.Next(fields)) {
-    if (Blank(fields)) continue;
-    const std::size_t line = reader.RecordLine();
-    if (fields.size() < columns) {
-      const CField& last = fields.back();
-      throw CInputError(where(line, last.Column + last.Text.size()) + "the row has " + std::to_string(fields.size()) +
-                        " fields, the header " + std::to_string(columns));
+  bool Blank() { return Fields_.size() == 1 && Trim(Text(Fields_[0])).empty(); }
+
+  void ReadHeader() {
+    while (Records_.Next(Fields_) && Blank()) {
     }
-    if (fields.size() > columns) {
-      const CField& extra = fields[columns];
-      throw CInputError(where(extra.Line, extra.Column) + "the row has " + std::to_string(fields.size()) +
-                        " fields, the header " + std::to_string(columns));
+    At_.fill(Absent);
+    for (std::size_t i = 0; i < Fields_.size(); ++i) {
+      const std::optional<Column> known = KnownColumn(Lower(Trim(Text(Fields_[i]))));
+      if (!known) continue;
+      if (At_[*known] != Absent) {
+        throw CInputError(Where(Fields_[i].Line, Fields_[i].Column) + "the header names a " + ColumnNames[*known] +
+                          " column twice");
+      }
+      At_[*known] = i;
     }
-    if (table.Bars.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      throw CInputError(where(line, 1) + "more bars than a data object holds");
+    HeaderLine_ = Fields_.empty() ? 1 : Fields_.front().Line;
+    if (At_[CloseColumn] == Absent) {
+      bool numbers = true;
+      for (const CFieldView& field : Fields_) numbers = numbers && ParseNumber(Text(field)).has_value();
+      if (Records_.InputIsBlank()) throw CInputError(Source_ + ":1:1: the file is empty");
+      if (numbers) {
+        throw CInputError(Where(HeaderLine_, 1) + "no header line: the first line holds numbers, not column names");
+      }
+      throw CInputError(Where(HeaderLine_, 1) + "the header has no Close column");
+    }
+    Columns_ = Fields_.size();
+    FirstRowAt_ = Records_.Position();
+    Numbers_.assign(Columns_, nullptr);
+    double CBar::*const members[ColumnCount] = {nullptr,    &CBar::Open,  &CBar::High,
+                                                &CBar::Low, &CBar::Close, &CBar::Volume};
+    for (std::size_t column = OpenColumn; column < ColumnCount; ++column) {
+      if (At_[column] != Absent) Numbers_[At_[column]] = members[column];
+    }
+  }
+
+  // Fast path for the common row: unquoted fields on one line, numbers
+  // with nothing around them, all in the block. Reads it as ReadRow would
+  // and returns true; returns false, having read nothing, for any other.
+  bool ReadPlainRow(CPriceTable& table) {
+    const std::string_view buffered = Records_.Buffered();
+    const char* p = buffered.data();
+    const char* const end = p + buffered.size();
+    if (p == end || Bars_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      return false;
+    }
+    CBar bar;
+    std::string_view date;
+    for (std::size_t field = 0; field < Columns_; ++field) {
+      const char* fieldEnd = p;
+      if (Numbers_[field] != nullptr) {
+        const auto [last, error] = std::from_chars(p, end, bar.*Numbers_[field]);
+        if (error != std::errc() || last == p) return false;
+        fieldEnd = last;
+      } else {
+        if (*p == '"') return false;
+        while (!EndsField(*fieldEnd)) ++fieldEnd;  // the \n after the block ends it
+        if (field == At_[DateColumn]) date = std::string_view(p, static_cast<std::size_t>(fieldEnd - p));
+      }
+      if (fieldEnd == end) return false;
+      p = fieldEnd + 1;
+      if (field + 1 < Columns_) {
+        if (*fieldEnd != ',') return false;
+      } else if (*fieldEnd == '\r' && p < end && *p == '\n') {
+        ++p;
+      } else if (*fieldEnd != '\n') {
+        return false;
+      }
+    }
+    Records_.SkipLine(static_cast<std::size_t>(p - buffered.data()));
+    AddBar(table, bar, date);
+    return true;
+  }
+
+  void ReadRow(CPriceTable& table) {
+    const std::size_t line = Records_.RecordLine();
+    if (Fields_.size() != Columns_) {
+      const CFieldView& field = Fields_.size() < Columns_ ? Fields_.back() : Fields_[Columns_];
+      const std::size_t at = Fields_.size() < Columns_ ? field.Column + Text(field).size() : field.Column;
+      throw CInputError(Where(Fields_.size() < Columns_ ? line : field.Line, at) + "the row has " +
+                        std::to_string(Fields_.size()) + " fields, the header " + std::to_string(Columns_));
+    }
+    if (Bars_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      throw CInputError(Where(line, 1) + "more bars than a data object holds");
     }
     CBar bar;
     double* const numbers[ColumnCount] = {nullptr, &bar.Open, &bar.High, &bar.Low, &bar.Close, &bar.Volume};
     for (std::size_t column = OpenColumn; column < ColumnCount; ++column) {
-      if (at[column] == Absent) continue;
-      const CField& field = fields[at[column]];
-      const std::optional<double> value = ParseNumber(field.Text);
+      if (At_[column] == Absent) continue;
+      const CFieldView& field = Fields_[At_[column]];
+      const std::optional<double> value = ParseNumber(Text(field));
       if (!value) {
-        throw CInputError(where(field.Line, field.Column) + ColumnNames[column] + " is not a number: \"" + field.Text +
-                          "\"");
+        throw CInputError(Where(field.Line, field.Column) + ColumnNames[column] + " is not a number: \"" +
+                          std::string(Text(field)) + "\"");
       }
       *numbers[column] = *value;
     }
-    if (at[OpenColumn] == Absent) bar.Open = bar.Close;
-    if (at[HighColumn] == Absent) bar.High = bar.Close;
-    if (at[LowColumn] == Absent) bar.Low = bar.Close;
-    if (table.HasDates) {
-      const std::string& date = fields[at[DateColumn]].Text;
-      bar.Date = DateNumber(date);
-      table.Dates.emplace_back(Trim(date));
-    } else {
-      table.Dates.emplace_back();
-    }
-    table.Bars.push_back(bar);
+    AddBar(table, bar, table.HasDates ? Text(Fields_[At_[DateColumn]]) : std::string_view());
   }
-  if (table.Bars.empty()) throw CInputError(where(headerLine, 1) + "the file has a header but no bars");
-  return table;
+
+  // Adds bar, its numbers read, with the text of its date field.
+  void AddBar(CPriceTable& table, CBar& bar, std::string_view date) {
+    if (At_[OpenColumn] == Absent) bar.Open = bar.Close;
+    if (At_[HighColumn] == Absent) bar.High = bar.Close;
+    if (At_[LowColumn] == Absent) bar.Low = bar.Close;
+    date = Trim(date);
+    bar.Date = DateNumber(date);
+    table.Dates.Append(date);
+    Bars_.Add(bar);
+  }
+
+  // Room for the bars the rest of the input holds at the rate of the rows
+  // so far, and a quarter more: rows that grow longer cost no copy.
+  void Reserve(CPriceTable& table) {
+    const std::uint64_t size = Input_.SizeHint();
+    const std::uint64_t read = Records_.Position() - FirstRowAt_;
+    Reserved_ = true;
+    if (size <= Records_.Position() || read == 0) return;
+    const std::uint64_t rest = (size - Records_.Position()) * Bars_.size() / read;
+    const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(
+        rest + rest / 4, static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - Bars_.size()));
+    Bars_.Reserve(Bars_.size() + more);
+    table.Dates.Reserve(more, table.Dates[0].size());
+  }
+
+  CByteSource& Input_;
+  const std::string& Source_;
+  CProgress* Progress_;
+  CRecordReader Records_;
+  CBarStore Bars_;
+  std::vector<CFieldView> Fields_;
+  std::string Scratch_;
+  std::array<std::size_t, ColumnCount> At_;
+  std::size_t Columns_ = 0;
+  std::vector<double CBar::*> Numbers_;  // where each field's number goes; null for fields that hold none
+  std::size_t HeaderLine_ = 1;
+  std::uint64_t FirstRowAt_ = 0;
+  bool Reserved_ = false;
+};
+
+}  // namespace
+
+CPriceTable ReadPriceCsv(CByteSource& input, const std::string& source, CProgress* progress, std::size_t blockSize) {
+  return CTableReader(input, source, progress, blockSize).Read();
+}
+
+CPriceTable ReadPriceCsv(std::string_view text, const std::string& source) {
+  CTextSource input(text);
+  return ReadPriceCsv(input, source, nullptr, std::min(text.size() + 1, PriceCsvBlockSize));
 }

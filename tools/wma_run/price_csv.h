@@ -6,15 +6,22 @@
 // Fields are separated by commas and may be quoted ("a ""b"", c"); CRLF line
 // ends, a UTF-8 byte-order mark and blank lines are accepted. Numbers are
 // read in the C form whatever the locale (nan, inf and -inf included).
+//
+// The text is read in one pass, a block at a time: reading costs the bars
+// and their dates, never a copy of the text.
 #ifndef WMA_TOOLS_WMA_RUN_PRICE_CSV_H_
 #define WMA_TOOLS_WMA_RUN_PRICE_CSV_H_
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/qv_base_data.h"
+#include "tools/wma_run/byte_source.h"
+#include "tools/wma_run/date_texts.h"
+#include "tools/wma_run/progress.h"
 
 // Bad input: the message names the source, the line and the column
 // ("bars.csv:12:7: ...").
@@ -25,16 +32,26 @@ class CInputError : public std::runtime_error {
 
 struct CPriceTable {
   std::vector<CBar> Bars;
-  // The date text of every bar, as the file spells it; empty strings when
-  // the file has no date column.
-  std::vector<std::string> Dates;
+  // The date text of every bar, as the file spells it; empty texts when the
+  // file has no date column.
+  CDateTexts Dates;
   bool HasDates = false;
 };
 
-// Reads the bars of text. source names the text in error messages.
+// How many bytes the reader takes from its source at a time.
+inline constexpr std::size_t PriceCsvBlockSize = 1 << 20;
+
+// Reads the bars of input. source names the input in error messages.
+// When the input's size is known, the bars are reserved from an estimate
+// made on the first rows. progress, when not null, hears how far the
+// reading has come.
 // Throws CInputError when the text is empty, has no header or no Close
 // column, when a row has too few or too many fields, when a used field is
-// not a number, or when a quote is left open.
+// not a number, when a quote is left open, or when the input cannot be read.
+CPriceTable ReadPriceCsv(CByteSource& input, const std::string& source, CProgress* progress = nullptr,
+                         std::size_t blockSize = PriceCsvBlockSize);
+
+// The same for text in memory.
 CPriceTable ReadPriceCsv(std::string_view text, const std::string& source);
 
 #endif  // WMA_TOOLS_WMA_RUN_PRICE_CSV_H_

@@ -1,10 +1,11 @@
 #include "tools/wma_run/run.h"
 
 #include <exception>
-
-#include "tools/wma_run/number_text.h"
+#include <utility>
 
 namespace {
+
+constexpr std::uint64_t ProgressEvery = 1 << 16;
 
 void CallExecute(ExecuteFunction execute, CHostData& host) {
   try {
@@ -16,62 +17,38 @@ void CallExecute(ExecuteFunction execute, CHostData& host) {
   }
 }
 
-// A field of the output table, quoted when it holds a separator or quote.
-void AppendField(std::string& out, const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (char ch : text) {
-    if (ch == '"') out += '"';
-    out += ch;
-  }
-  out += '"';
-}
-
 }  // namespace
 
-CRun RunPlugin(ExecuteFunction execute, const std::vector<CBar>& bars, const CRunOptions& options) {
+CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOptions& options) {
   CRun run;
-  run.Host = std::make_unique<CHostData>(options.Live ? std::vector<CBar>{} : bars);
+  CProgress* const progress = options.Progress;
+  const std::size_t count = bars.size();
+  std::vector<CBar> hostBars;
+  if (options.Live) {
+    // The host's bars grow one at a time into room made for all of them.
+    hostBars.reserve(count);
+  } else {
+    hostBars = std::move(bars);
+  }
+  run.Host = std::make_unique<CHostData>(std::move(hostBars));
   CHostData& host = *run.Host;
   if (options.Length) host.SetInput(*options.Length);
   host.Data()->CurBar = options.StartBar;
   if (!options.Live) {
+    if (progress != nullptr) progress->Report("running Execute", count, 0, 0);
     CallExecute(execute, host);
     run.ExecuteCalls = 1;
     return run;
   }
   for (const CBar& bar : bars) {
+    const auto calls = static_cast<std::uint64_t>(run.ExecuteCalls);
+    if (calls % ProgressEvery == 0 && progress != nullptr)
+      progress->Report("running Execute live", calls, calls, count);
     host.AppendBar(bar);
     CallExecute(execute, host);
     ++run.ExecuteCalls;
   }
   return run;
-}
-
-std::string FormatTable(const CPriceTable& table, const CHostData& host) {
-  const std::vector<CHostPlot>& plots = host.Plots();
-  std::string out = "bar,date,close";
-  for (const CHostPlot& line : plots) {
-    out += ',';
-    AppendField(out, line.Name);
-  }
-  out += '\n';
-  for (std::size_t bar = 0; bar < table.Bars.size(); ++bar) {
-    out += std::to_string(bar);
-    out += ',';
-    AppendField(out, table.Dates[bar]);
-    out += ',';
-    AppendNumber(out, table.Bars[bar].Close);
-    for (const CHostPlot& line : plots) {
-      out += ',';
-      if (line.Has(static_cast<std::int32_t>(bar))) AppendNumber(out, line.Values[bar]);
-    }
-    out += '\n';
-  }
-  return out;
 }
 
 std::string FormatSummary(const CHostData& host, std::int64_t executeCalls) {

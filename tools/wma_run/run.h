@@ -13,12 +13,13 @@
 #include "host/qv_base_data.h"
 #include "loader/plugin_loader.h"
 #include "sysfuncs/host_data.h"
-#include "tools/wma_run/price_csv.h"
+#include "tools/wma_run/progress.h"
 
 struct CRunOptions {
-  std::optional<double> Length;  // the first input record; none: no inputs
-  std::int32_t StartBar = 0;     // CurBar before the first call
-  bool Live = false;             // one call per added bar
+  std::optional<double> Length;   // the first input record; none: no inputs
+  std::int32_t StartBar = 0;      // CurBar before the first call
+  bool Live = false;              // one call per added bar
+  CProgress* Progress = nullptr;  // hears how far the run has come, when not null
 };
 
 // An exception that escaped Execute; the message is the exception's own.
@@ -34,14 +35,10 @@ struct CRun {
 
 // Runs execute over bars. Live: starting from no bars, adds one bar and
 // calls Execute, then the next, leaving CurBar as each call left it.
-// Otherwise: one call over all bars.
+// Otherwise: one call over all bars, which the host takes over as they are
+// (pass them with std::move to spare a copy).
 // Throws CPluginFailure when Execute throws.
-CRun RunPlugin(ExecuteFunction execute, const std::vector<CBar>& bars, const CRunOptions& options);
-
-// The result table: bar, date, close, then one column per plotted line in
-// the order the lines were first plotted; an empty cell where nothing was
-// plotted. Numbers are exact (see number_text.h).
-std::string FormatTable(const CPriceTable& table, const CHostData& host);
+CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOptions& options);
 
 // One line: bars, Execute calls, the look-back figures and the series
 // stored, with their lengths.

@@ -1,0 +1,332 @@
+// The runner's cost beside the floor of its I/O, all measured in one run so
+// that their ratios hold on a noisy machine.
+//
+//   Paired/N     back to back, within each repetition: the I/O floor (read
+//                the file of N bars in one go, parse every number with
+//                from_chars, format the same table with to_chars into a
+//                block handed to a sink that does nothing), one Execute
+//                call over the N bars, and the whole wma-run process over
+//                the file (table to /dev/null), with the file named, on one
+//                thread (--threads 1), with standard input redirected from
+//                the file and through a pipe. Its counters: the times and
+//                their ratios. (Peak memory is not measured here: a child
+//                started from this large process inherits its peak figure;
+//                runner_figures.py measures it from outside.)
+//   ReadCsv/N, WriteTable/N   the runner's reader and writer in this process
+//
+// Each is repeated, the repetitions of all interleaved at random, and the
+// medians reported: this machine's speed drifts, and only figures taken side
+// by side hold. After the run, the medians of the paired figures. Files of 1,000,000 and 10,000,000 bars (about 45 and
+// 450 MB) are written to the temporary folder first and removed at the end.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "loader/plugin_loader.h"
+#include "sysfuncs/host_data.h"
+#include "tools/wma_run/byte_source.h"
+#include "tools/wma_run/number_text.h"
+#include "tools/wma_run/price_csv.h"
+#include "tools/wma_run/run.h"
+#include "tools/wma_run/table_writer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ExecuteFunction LoadedExecute() {
+  static const CPlugin plugin(ExecutableDirectory() + PluginFileName());
+  return plugin.Execute();
+}
+
+// Prices in cents as a file spells them: "52.07".
+char* WriteCents(char* out, std::int64_t cents) {
+  out = std::to_chars(out, out + 20, cents / 100).ptr;
+  *out++ = '.';
+  *out++ = static_cast<char>('0' + cents % 100 / 10);
+  *out++ = static_cast<char>('0' + cents % 10);
+  return out;
+}
+
+const fs::path& Folder() {
+  static const fs::path folder = [] {
+    const fs::path path = fs::temp_directory_path() / ("wma-runner-bench-" + std::to_string(getpid()));
+    fs::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+// Writes a file of daily bars Date,Open,High,Low,Close,Volume with
+// 2-decimal prices on a random walk, the same for every run.
+void WriteBarsFile(std::size_t bars, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "Date,Open,High,Low,Close,Volume\n";
+  std::mt19937_64 random(11);
+  std::uniform_int_distribution<int> step(-150, 150);
+  std::uniform_int_distribution<int> spread(0, 80);
+  std::int64_t close = 5000;
+  std::vector<char> block;
+  block.reserve(1 << 20);
+  for (std::size_t bar = 0; bar < bars; ++bar) {
+    close = std::max<std::int64_t>(100, close + step(random));
+    const std::int64_t open = std::max<std::int64_t>(100, close + step(random) / 3);
+    const std::int64_t high = std::max(open, close) + spread(random);
+    const std::int64_t low = std::max<std::int64_t>(1, std::min(open, close) - spread(random));
+    const std::size_t day = bar % (200 * 336);
+    char row[128];
+    const int dateLength =
+        std::snprintf(row, sizeof row, "%04zu-%02zu-%02zu,", 1900 + day / 336, 1 + day / 28 % 12, 1 + day % 28);
+    char* at = row + dateLength;
+    for (std::int64_t cents : {open, high, low, close}) {
+      at = WriteCents(at, cents);
+      *at++ = ',';
+    }
+    at = std::to_chars(at, at + 20, 1000 + static_cast<std::int64_t>(random() % 9999000)).ptr;
+    *at++ = '\n';
+    block.insert(block.end(), row, at);
+    if (block.size() > (1 << 20) - 128) {
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+      block.clear();
+    }
+  }
+  out.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
+
+// The file of bars for this run, written on first use.
+const std::string& BarsFile(std::size_t bars) {
+  static std::map<std::size_t, std::string> files;
+  std::string& path = files[bars];
+  if (path.empty()) {
+    path = (Folder() / ("bars-" + std::to_string(bars) + ".csv")).string();
+    WriteBarsFile(bars, path);
+  }
+  return path;
+}
+
+// The plug-in's run over the file's bars, done once per file.
+const CRun& FileRun(std::size_t bars) {
+  static std::map<std::size_t, CRun> runs;
+  CRun& run = runs[bars];
+  if (!run.Host) {
+    CFileSource input(BarsFile(bars));
+    run = RunPlugin(LoadedExecute(), ReadPriceCsv(input, "bench.csv").Bars, {});
+  }
+  return run;
+}
+
+// The file's bytes in one read, into memory that nothing writes before.
+std::unique_ptr<char[]> ReadWhole(const std::string& path, std::size_t& size) {
+  std::FILE* const file = std::fopen(path.c_str(), "rb");
+  size = static_cast<std::size_t>(fs::file_size(path));
+  std::unique_ptr<char[]> text(new char[size]);
+  if (std::fread(text.get(), 1, size, file) != size) std::abort();
+  std::fclose(file);
+  return text;
+}
+
+using CClock = std::chrono::steady_clock;
+
+double SecondsOf(const std::function<void()>& work) {
+  const CClock::time_point start = CClock::now();
+  work();
+  return std::chrono::duration<double>(CClock::now() - start).count();
+}
+
+// The floor of the runner's I/O over the file: its bytes in one read,
+// every number parsed with from_chars, the same table formatted with
+// to_chars into a block that goes nowhere.
+void IoFloor(const std::string& path, const std::vector<double>& wma) {
+  std::size_t size = 0;
+  const std::unique_ptr<char[]> text = ReadWhole(path, size);
+  std::vector<char> block(1 << 20);
+  std::size_t used = 0;
+  double numbers[5];
+  const char* at = std::find(text.get(), text.get() + size, '\n') + 1;
+  const char* const end = text.get() + size;
+  for (std::size_t bar = 0; at < end; ++bar) {
+    const char* const date = at;
+    while (*at != ',') ++at;
+    const std::string_view dateText(date, static_cast<std::size_t>(at - date));
+    for (double& number : numbers) at = std::from_chars(at + 1, end, number).ptr;
+    ++at;
+    if (block.size() - used < 128) {
+      benchmark::DoNotOptimize(block.data());
+      used = 0;
+    }
+    char* out = block.data() + used;
+    out = std::to_chars(out, out + 20, bar).ptr;
+    *out++ = ',';
+    out = std::copy(dateText.begin(), dateText.end(), out);
+    *out++ = ',';
+    out = std::to_chars(out, out + MaxNumberText, numbers[3]).ptr;
+    *out++ = ',';
+    out = std::to_chars(out, out + MaxNumberText, wma[bar]).ptr;
+    *out++ = '\n';
+    used = static_cast<std::size_t>(out - block.data());
+  }
+  benchmark::DoNotOptimize(block.data());
+}
+
+// Runs command under /bin/sh; aborts unless it succeeds.
+void RunCommand(const std::string& command) {
+  const char* const argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) std::abort();
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+}
+
+// One iteration runs, back to back, the floor, Execute (on a fresh data
+// object made outside the timing) and the wma-run process in its four
+// forms, so that each ratio compares runs made within seconds of each
+// other; the medians of the ratios over the repetitions are reported.
+void BM_Paired(benchmark::State& state) {
+  const auto bars = static_cast<std::size_t>(state.range(0));
+  const std::string& path = BarsFile(bars);
+  const CRun& reference = FileRun(bars);
+  const std::string runner = "exec '" + ExecutableDirectory() + "wma-run' ";
+  const std::string quiet = " >/dev/null 2>&1";
+  for (auto _ : state) {
+    const double floor = SecondsOf([&] { IoFloor(path, reference.Host->Plots().front().Values); });
+    auto host = std::make_unique<CHostData>(reference.Host->Bars());
+    const double execute = SecondsOf([&] { LoadedExecute()(host->Data()); });
+    host.reset();
+    const double file = SecondsOf([&] { RunCommand(runner + "'" + path + "'" + quiet); });
+    const double single = SecondsOf([&] { RunCommand(runner + "--threads 1 '" + path + "'" + quiet); });
+    const double redirected = SecondsOf([&] { RunCommand(runner + "- <'" + path + "'" + quiet); });
+    const double piped = SecondsOf([&] { RunCommand("cat '" + path + "' | " + runner.substr(5) + "-" + quiet); });
+    state.SetIterationTime(file);
+    state.counters["floor_s"] = floor;
+    state.counters["execute_s"] = execute;
+    state.counters["wma_run_s"] = file;
+    state.counters["ratio"] = file / (floor + execute);
+    state.counters["ratio_1_thread"] = single / (floor + execute);
+    state.counters["stdin_redirected"] = redirected / file;
+    state.counters["stdin_piped"] = piped / file;
+  }
+}
+
+void BM_ReadCsv(benchmark::State& state) {
+  const std::string& path = BarsFile(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    CFileSource input(path);
+    CPriceTable table = ReadPriceCsv(input, "bench.csv");
+    benchmark::DoNotOptimize(table.Bars.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+class CNullSink : public CByteSink {
+ public:
+  void Write(const char* data, std::size_t) override { benchmark::DoNotOptimize(data); }
+};
+
+void BM_WriteTable(benchmark::State& state) {
+  const auto bars = static_cast<std::size_t>(state.range(0));
+  CFileSource input(BarsFile(bars));
+  const CPriceTable table = ReadPriceCsv(input, "bench.csv");
+  const CRun& run = FileRun(bars);
+  for (auto _ : state) {
+    CNullSink sink;
+    WriteTable(table.Dates, *run.Host, sink);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Register() {
+  for (std::int64_t bars : {1000000, 10000000}) {
+    const int repetitions = bars > 1000000 ? 5 : 9;
+    benchmark::RegisterBenchmark("Paired", BM_Paired)
+        ->Arg(bars)
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    for (auto [name, function] : {std::pair{"ReadCsv", BM_ReadCsv}, std::pair{"WriteTable", BM_WriteTable}}) {
+      benchmark::RegisterBenchmark(name, function)
+          ->Arg(bars)
+          ->Iterations(1)
+          ->Repetitions(repetitions)
+          ->ReportAggregatesOnly(true)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+
+// The console report, then the medians of the paired figures.
+class CRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+          run.run_name.function_name == "Paired") {
+        Medians_.emplace_back(run.run_name.args, run.counters);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [bars, counters] : Medians_) {
+      const auto at = [&](const char* name) { return counters.at(name).value; };
+      std::printf(
+          "%s bars: wma-run %.3f s, floor %.3f s, Execute %.3f s; wma-run / (floor + Execute) %.2f, "
+          "on one thread %.2f; standard input / file %.2f redirected, %.2f through a pipe\n",
+          bars.c_str(), at("wma_run_s"), at("floor_s"), at("execute_s"), at("ratio"), at("ratio_1_thread"),
+          at("stdin_redirected"), at("stdin_piped"));
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, benchmark::UserCounters>> Medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // --write-bars=N:PATH writes the benchmarks' file of N bars to PATH, for
+  // measuring wma-run from outside (runner_figures.py), and does nothing else.
+  const std::string writeBars = "--write-bars=";
+  if (argc == 2 && std::string(argv[1]).rfind(writeBars, 0) == 0) {
+    const std::string spec = argv[1] + writeBars.size();
+    const std::size_t colon = spec.find(':');
+    WriteBarsFile(std::stoul(spec.substr(0, colon)), spec.substr(colon + 1));
+    return 0;
+  }
+  // Repetitions of every benchmark interleaved at random, so that a slow
+  // spell of the machine falls on all of them alike.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Register();
+  CRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::remove_all(Folder(), ignored);
+  return 0;
+}

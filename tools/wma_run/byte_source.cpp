@@ -1,0 +1,31 @@
+#include "tools/wma_run/byte_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tools/wma_run/files.h"
+#include "tools/wma_run/price_csv.h"
+
+std::size_t CTextSource::Read(char* buffer, std::size_t size) {
+  const std::size_t count = std::min(size, Text_.size() - At_);
+  std::memcpy(buffer, Text_.data() + At_, count);
+  At_ += count;
+  return count;
+}
+
+CFileSource::CFileSource(const std::string& path)
+    : Path_(path), File_(path == "-" ? stdin : std::fopen(path.c_str(), "rb")), Owned_(path != "-") {
+  if (File_ == nullptr) throw CInputError(path + ": cannot open the file for reading");
+  Size_ = RegularFileSize(File_);
+  if (Size_ == 0) WidenPipe(File_);
+}
+
+CFileSource::~CFileSource() {
+  if (Owned_) std::fclose(File_);
+}
+
+std::size_t CFileSource::Read(char* buffer, std::size_t size) {
+  const std::size_t count = std::fread(buffer, 1, size, File_);
+  if (count == 0 && std::ferror(File_)) throw CInputError(Path_ + ": cannot read the file");
+  return count;
+}

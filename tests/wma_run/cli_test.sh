@@ -91,14 +91,14 @@ cmp -s "$work/table" "$work/self.csv" || fail "-o naming the input gives another
 cmp -s "$work/table" "$work/kept" || fail "-o over an existing file gives another table"
 leftover=$(find "$work" -name '*.tmp-*')
 [ -z "$leftover" ] || fail "temporary files left: $leftover"
-expect 1 "$work/no/such/folder/t\.csv: cannot open the file for writing" "$sample" -o "$work/no/such/folder/t.csv"
+expect 5 "$work/no/such/folder/t\.csv: cannot open the file for writing" "$sample" -o "$work/no/such/folder/t.csv"
 
 # A table that cannot be fully written is an error.
 if [ -w /dev/full ]; then
-  expect 1 "/dev/full: cannot write the file" "$sample" -o /dev/full
+  expect 5 "/dev/full: cannot write the file" "$sample" -o /dev/full
   "$run" "$sample" >/dev/full 2>"$work/full.err"
   status=$?
-  [ "$status" -eq 1 ] || fail "writing to a full standard output exits $status"
+  [ "$status" -eq 5 ] || fail "writing to a full standard output exits $status"
   grep -q "standard output: cannot write the table" "$work/full.err" || fail "full standard output: $(cat "$work/full.err")"
 fi
 

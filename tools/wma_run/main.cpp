@@ -1,9 +1,10 @@
 // wma-run: runs the WMA plug-in over price bars from a CSV file, as a
 // charting host would, and prints what it plotted.
 //
-// Exit codes: 0 done, 1 bad data or a file that cannot be read or written,
-// 2 bad usage, 3 a plug-in that cannot be loaded, 4 an exception that
-// escaped Execute.
+// Exit codes: 0 done, 1 bad data or an input that cannot be read, 2 bad
+// usage, 3 a plug-in that cannot be loaded, 4 an exception that escaped
+// Execute, 5 an output that cannot be written, 6 out of memory, 7 any other
+// failure.
 
 #include <CLI/CLI.hpp>
 
@@ -33,7 +34,16 @@
 
 namespace {
 
-enum ExitCode { Done = 0, BadData = 1, BadUsage = 2, BadPlugin = 3, PluginThrew = 4 };
+enum ExitCode {
+  Done = 0,
+  BadData = 1,
+  BadUsage = 2,
+  BadPlugin = 3,
+  PluginThrew = 4,
+  CannotWrite = 5,
+  OutOfMemory = 6,
+  OtherFailure = 7
+};
 
 constexpr unsigned MaxThreads = 64;
 // Formatting the table pays on a few threads; beyond that the writing
@@ -124,7 +134,9 @@ int main(int argc, char** argv) {
   // Options start with - or -- everywhere, so that /path/to/bars.csv is a
   // path on Windows too.
   app.allow_windows_style_options(false);
-  app.footer("Exit codes: 0 done, 1 bad data, 2 bad usage, 3 plug-in not loadable, 4 exception from Execute.");
+  app.footer(
+      "Exit codes: 0 done, 1 bad data or unreadable input, 2 bad usage, 3 plug-in not loadable,\n"
+      "4 exception from Execute, 5 output not writable, 6 out of memory, 7 any other failure.");
 
   try {
     app.parse(argc, argv);
@@ -185,11 +197,17 @@ int main(int argc, char** argv) {
     return fail(BadUsage, std::string(e.what()) + "\nRun with --help for more information.");
   } catch (const CInputError& e) {
     return fail(BadData, e.what());
+  } catch (const COutputError& e) {
+    return fail(CannotWrite, e.what());
   } catch (const CPluginLoadError& e) {
     return fail(BadPlugin, e.what());
   } catch (const CPluginFailure& e) {
     return fail(PluginThrew, std::string("the plug-in's Execute threw: ") + e.what());
   } catch (const std::bad_alloc&) {
-    return fail(BadData, "out of memory");
+    return fail(OutOfMemory, "out of memory");
+  } catch (const std::exception& e) {
+    return fail(OtherFailure, std::string("failed: ") + e.what());
+  } catch (...) {
+    return fail(OtherFailure, "failed: an exception that is not a std::exception");
   }
 }

@@ -1,12 +1,11 @@
 #include "tools/wma_run/output_file.h"
 
 #include "tools/wma_run/files.h"
-#include "tools/wma_run/price_csv.h"
 
 COutputFile::COutputFile(const std::string& path) : Path_(path), File_(stdout) {
   if (path.empty()) return;
   File_ = IsSpecialFile(path) ? std::fopen(path.c_str(), "wb") : CreateFileBeside(path, Temporary_);
-  if (File_ == nullptr) throw CInputError(path + ": cannot open the file for writing");
+  if (File_ == nullptr) throw COutputError(path + ": cannot open the file for writing");
 }
 
 COutputFile::~COutputFile() {
@@ -33,6 +32,6 @@ void COutputFile::Commit() {
 }
 
 void COutputFile::Failed() const {
-  if (Path_.empty()) throw CInputError("standard output: cannot write the table");
-  throw CInputError(Path_ + ": cannot write the file");
+  if (Path_.empty()) throw COutputError("standard output: cannot write the table");
+  throw COutputError(Path_ + ": cannot write the file");
 }

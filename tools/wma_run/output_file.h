@@ -6,15 +6,23 @@
 #define WMA_TOOLS_WMA_RUN_OUTPUT_FILE_H_
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "tools/wma_run/byte_sink.h"
+
+// An output that cannot be opened or written (a full disk, a closed pipe);
+// the message names it.
+class COutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class COutputFile : public CByteSink {
  public:
   // Standard output when path is empty. Otherwise a new file beside path,
   // which Commit puts in path's place; a path that names a device or a pipe
-  // is written directly. Throws CInputError ("PATH: cannot open the file
+  // is written directly. Throws COutputError ("PATH: cannot open the file
   // for writing").
   explicit COutputFile(const std::string& path);
   // Removes the new file when Commit was not reached.
@@ -22,11 +30,11 @@ class COutputFile : public CByteSink {
   COutputFile(const COutputFile&) = delete;
   COutputFile& operator=(const COutputFile&) = delete;
 
-  // Throws CInputError ("PATH: cannot write the file", "standard output:
+  // Throws COutputError ("PATH: cannot write the file", "standard output:
   // cannot write the table").
   void Write(const char* data, std::size_t size) override;
   // Writes out what is buffered and puts the file in place. Throws
-  // CInputError as Write does.
+  // COutputError as Write does.
   void Commit();
 
  private:

@@ -26,6 +26,18 @@ TEST(PriceCsv, ReadsTheSampleFormat) {
   EXPECT_EQ(table.Bars[1].Volume, 3099506.0);
 }
 
+TEST(PriceCsv, DateAndTimeFillTheBarRecord) {
+  const CPriceTable table =
+      ReadPriceCsv("Date,Time,Close\n2024-01-02,09:30,1\n2024-01-03,093015,2\n2024-01-04,noon,3\n", "t.csv");
+  ASSERT_EQ(table.Bars.size(), 3u);
+  EXPECT_EQ(table.Bars[0].Date, 20240102);
+  EXPECT_EQ(table.Bars[0].Time, 93000);
+  EXPECT_EQ(table.Bars[1].Date, 20240103);
+  EXPECT_EQ(table.Bars[1].Time, 93015);
+  EXPECT_EQ(table.Bars[2].Time, 0);  // not a time of day it can read
+  EXPECT_EQ(table.Dates[2], "2024-01-04 noon");
+}
+
 struct GoodCase {
   const char* what;
   std::string text;
@@ -60,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"CloseOnly", "Close\n1\n2.5\n", {1, 2.5}, {"", ""}},
         GoodCase{"CaseInsensitiveNames", "DATE,cLoSe\nd1,1\nd2,2\n", {1, 2}, {"d1", "d2"}},
         GoodCase{"TimeAndTimestamp", "Timestamp,Close\n2020-01-01 10:00,1\n", {1}, {"2020-01-01 10:00"}},
+        GoodCase{"TimeAlone", "Time,Close\n2020-01-01 10:00,1\n", {1}, {"2020-01-01 10:00"}},
+        GoodCase{"DateAndTime",
+                 "Date,Time,Close\n2024-01-02,09:30,1\n2024-01-02,\"0931\",2\n",
+                 {1, 2},
+                 {"2024-01-02 09:30", "2024-01-02 0931"}},
         GoodCase{"OtherColumnsIgnored", "Symbol,Close,Note\nX,1,hello\nY,2,\n", {1, 2}, {}},
         GoodCase{"CrLfAndBom",
                  "\xEF\xBB\xBF"
@@ -111,7 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"NotANumber", "Date,Close\nd,1\nd,abc\n", "3:3", "Close is not a number: \"abc\""},
                       BadCase{"EmptyClose", "Date,Close\nd,\n", "2:3", "Close is not a number"},
                       BadCase{"TrailingGarbage", "Close,Open\n1,2x\n", "2:3", "Open is not a number"},
-                      BadCase{"OutOfRange", "Close\n1e999\n", "2:1", "not a number"},
+                      BadCase{"OutOfRange", "Close\n1e999\n", "2:1", "out of the range of a double"},
+                      BadCase{"TwoSigns", "Close\n+-1\n", "2:1", "Close is not a number: \"+-1\""},
+                      BadCase{"TwoPlusSigns", "Close\n++1\n", "2:1", "Close is not a number"},
+                      BadCase{"ControlBytesShownEscaped", std::string("Close\n\x1b[31m\0x\xff\n", 15), "2:1",
+                              "\"\\x1b[31m\\x00x\\xff\""},
+                      BadCase{"LongFieldCut", "Close\n" + std::string(1000, 'y') + "\n", "2:1",
+                              "\"" + std::string(60, 'y') + "...\""},
+                      BadCase{"LoneCarriageReturns", "Date,Close\r1,2\r", "1:1", "lone carriage returns"},
+                      BadCase{"Utf16",
+                              std::string("\xff\xfe"
+                                          "C\0l\0o\0s\0e\0\n\0",
+                                          14),
+                              "1:1", "not UTF-8"},
                       BadCase{"TooFewFields", "Date,Open,Close\nd,1\n", "2:4", "2 fields, the header 3"},
                       BadCase{"TooManyFields", "Date,Close\nd,1,2\n", "2:5", "3 fields, the header 2"},
                       BadCase{"OpenQuote", "Date,Close\n\"d,1\n", "2:1", "not closed"},

@@ -1,9 +1,12 @@
 #include "tools/wma_run/byte_source.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "tools/wma_run/files.h"
+#include "tools/wma_run/input_text.h"
 #include "tools/wma_run/price_csv.h"
 
 std::size_t CTextSource::Read(char* buffer, std::size_t size) {
@@ -13,9 +16,18 @@ std::size_t CTextSource::Read(char* buffer, std::size_t size) {
   return count;
 }
 
+namespace {
+
+// The reason the system gives for the last failed call.
+std::string Reason() { return std::strerror(errno); }
+
+}  // namespace
+
 CFileSource::CFileSource(const std::string& path)
-    : Path_(path), File_(path == "-" ? stdin : std::fopen(path.c_str(), "rb")), Owned_(path != "-") {
-  if (File_ == nullptr) throw CInputError(path + ": cannot open the file for reading");
+    : Path_(path == "-" ? "standard input" : Printable(path, 200)),
+      File_(path == "-" ? stdin : std::fopen(path.c_str(), "rb")),
+      Owned_(path != "-") {
+  if (File_ == nullptr) throw CInputError(Path_ + ": cannot open the file for reading: " + Reason());
   Size_ = RegularFileSize(File_);
   if (Size_ == 0) WidenPipe(File_);
 }
@@ -26,6 +38,6 @@ CFileSource::~CFileSource() {
 
 std::size_t CFileSource::Read(char* buffer, std::size_t size) {
   const std::size_t count = std::fread(buffer, 1, size, File_);
-  if (count == 0 && std::ferror(File_)) throw CInputError(Path_ + ": cannot read the file");
+  if (count == 0 && std::ferror(File_)) throw CInputError(Path_ + ": cannot read: " + Reason());
   return count;
 }

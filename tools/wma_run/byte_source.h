@@ -38,13 +38,15 @@ class CTextSource : public CByteSource {
 // The bytes of the file at path, or of standard input when path is "-".
 class CFileSource : public CByteSource {
  public:
-  // Throws CInputError ("PATH: cannot open the file for reading").
+  // path "-" is standard input. Throws CInputError ("PATH: cannot open the
+  // file for reading: REASON").
   explicit CFileSource(const std::string& path);
   ~CFileSource() override;
   CFileSource(const CFileSource&) = delete;
   CFileSource& operator=(const CFileSource&) = delete;
 
-  // Throws CInputError ("PATH: cannot read the file").
+  // Throws CInputError ("PATH: cannot read: REASON", standard input named
+  // so).
   std::size_t Read(char* buffer, std::size_t size) override;
   std::uint64_t SizeHint() const noexcept override { return Size_; }
 

@@ -21,6 +21,7 @@
 #include "tools/wma_run/chart.h"
 #include "tools/wma_run/console.h"
 #include "tools/wma_run/files.h"
+#include "tools/wma_run/input_text.h"
 #include "tools/wma_run/number_text.h"
 #include "tools/wma_run/output_file.h"
 #include "tools/wma_run/price_csv.h"
@@ -56,12 +57,14 @@ class CUsageError : public std::runtime_error {
 };
 
 double ParseLength(const std::string& text) {
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  const std::string_view digits = WithoutPlusSign(text);
   double value = 0.0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    throw CUsageError("--length: '" + Printable(text) + "' is out of the range of a double");
+  }
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-    throw CUsageError("--length: '" + text + "' is not a number");
+    throw CUsageError("--length: '" + Printable(text) + "' is not a number");
   }
   return value;
 }
@@ -70,18 +73,26 @@ unsigned ParseThreads(const std::string& text) {
   unsigned value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxThreads) {
-    throw CUsageError("--threads: '" + text + "' is not a whole number from 1 to " + std::to_string(MaxThreads));
+    throw CUsageError("--threads: '" + Printable(text) + "' is not a whole number from 1 to " +
+                      std::to_string(MaxThreads));
   }
   return value;
 }
 
 std::int32_t ParseStartBar(const std::string& text) {
+  const std::string_view digits = WithoutPlusSign(text);
   std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    throw CUsageError("--start-bar: '" + text + "' is not a whole number between -2147483648 and 2147483647");
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    throw CUsageError("--start-bar: '" + Printable(text) +
+                      "' is not a whole number between -2147483648 and 2147483647");
   }
   return value;
+}
+
+// A file option given with an empty name names no file.
+void RequireName(const CLI::App& app, const char* option, const std::string& name) {
+  if (app.count(option) > 0 && name.empty()) throw CUsageError(std::string(option) + ": the file name is empty");
 }
 
 // Writes text to path, or to standard output when path is empty.
@@ -157,6 +168,9 @@ int main(int argc, char** argv) {
     return code;
   };
   try {
+    RequireName(app, "-o", outputPath);
+    RequireName(app, "--chart", chartPath);
+    RequireName(app, "--plugin", pluginPath);
     CRunOptions options;
     if (app.count("--length") > 0) options.Length = ParseLength(lengthText);
     options.StartBar = ParseStartBar(startBarText);

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "tools/wma_run/bar_store.h"
 #include "tools/wma_run/csv_records.h"
+#include "tools/wma_run/input_text.h"
 
 namespace {
 
@@ -27,13 +29,14 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-std::optional<double> ParseNumber(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+// The number text spells; none when it spells none, or one past the range
+// of a double (outOfRange then says so).
+std::optional<double> ParseNumber(std::string_view text, bool* outOfRange = nullptr) {
+  text = WithoutPlusSign(Trim(text));
   if (text.empty()) return std::nullopt;
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  // Out of range: from_chars leaves value alone; such text is not a price.
+  if (outOfRange != nullptr) *outOfRange = error == std::errc::result_out_of_range && end == text.data() + text.size();
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
@@ -55,11 +58,12 @@ std::int32_t DateNumber(std::string_view text) {
   return 0;
 }
 
-enum Column { DateColumn, OpenColumn, HighColumn, LowColumn, CloseColumn, VolumeColumn, ColumnCount };
+enum Column { DateColumn, OpenColumn, HighColumn, LowColumn, CloseColumn, VolumeColumn, TimeColumn, ColumnCount };
 constexpr std::size_t Absent = std::numeric_limits<std::size_t>::max();
 
 std::optional<Column> KnownColumn(const std::string& name) {
-  if (name == "date" || name == "time" || name == "timestamp") return DateColumn;
+  if (name == "date" || name == "timestamp") return DateColumn;
+  if (name == "time") return TimeColumn;
   if (name == "open") return OpenColumn;
   if (name == "high") return HighColumn;
   if (name == "low") return LowColumn;
@@ -68,7 +72,40 @@ std::optional<Column> KnownColumn(const std::string& name) {
   return std::nullopt;
 }
 
-const char* const ColumnNames[ColumnCount] = {"Date", "Open", "High", "Low", "Close", "Volume"};
+const char* const ColumnNames[ColumnCount] = {"Date", "Open", "High", "Low", "Close", "Volume", "Time"};
+
+// hhmmss for trimmed times spelled hh:mm, hh:mm:ss, hhmm or hhmmss; 0 for
+// anything else.
+std::int32_t TimeNumber(std::string_view text) {
+  std::int32_t number = 0;
+  int digits = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int digit = text[i] - '0';
+    if (digit >= 0 && digit <= 9) {
+      number = number * 10 + digit;
+      ++digits;
+    } else if (text[i] != ':' || (i != 2 && i != 5)) {
+      return 0;
+    }
+  }
+  if (digits == 4) return number * 100;
+  return digits == 6 ? number : 0;
+}
+
+// What a header without a Close column may really be: the first line of a
+// file whose lines end in a lone CR (the whole file then reads as one
+// line), or text that is not UTF-8 (UTF-16 puts a NUL beside every ASCII
+// letter). Empty when it is neither.
+std::string WhatTheHeaderIs(std::string_view header) {
+  if (header.find('\0') != std::string_view::npos || header.rfind("\xFF\xFE", 0) == 0 ||
+      header.rfind("\xFE\xFF", 0) == 0) {
+    return ": the file is not UTF-8 text (NUL bytes or a UTF-16 byte-order mark: UTF-16?)";
+  }
+  if (header.find('\r') != std::string_view::npos) {
+    return ": no line ending found, only lone carriage returns (CR), which do not end a line here";
+  }
+  return "";
+}
 
 // Bars counted before the rest are estimated from the bytes they took.
 constexpr std::size_t EstimateAfter = 1024;
@@ -101,7 +138,7 @@ class CTableReader {
 
  private:
   std::string Where(std::size_t line, std::size_t column) const {
-    return Source_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+    return Printable(Source_, 200) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
   }
 
   std::string_view Text(const CFieldView& field) { return FieldText(field, Scratch_); }
@@ -121,22 +158,27 @@ class CTableReader {
       }
       At_[*known] = i;
     }
+    // A Time column alone is the bars' date (or timestamp); beside a Date
+    // column it is their time of day.
+    if (At_[DateColumn] == Absent) std::swap(At_[DateColumn], At_[TimeColumn]);
     HeaderLine_ = Fields_.empty() ? 1 : Fields_.front().Line;
     if (At_[CloseColumn] == Absent) {
       bool numbers = true;
       for (const CFieldView& field : Fields_) numbers = numbers && ParseNumber(Text(field)).has_value();
-      if (Records_.InputIsBlank()) throw CInputError(Source_ + ":1:1: the file is empty");
+      if (Records_.InputIsBlank()) throw CInputError(Printable(Source_, 200) + ":1:1: the file is empty");
       if (numbers) {
         throw CInputError(Where(HeaderLine_, 1) + "no header line: the first line holds numbers, not column names");
       }
-      throw CInputError(Where(HeaderLine_, 1) + "the header has no Close column");
+      std::string header;
+      for (const CFieldView& field : Fields_) header += Text(field);
+      throw CInputError(Where(HeaderLine_, 1) + "the header has no Close column" + WhatTheHeaderIs(header));
     }
     Columns_ = Fields_.size();
     FirstRowAt_ = Records_.Position();
     Numbers_.assign(Columns_, nullptr);
     double CBar::*const members[ColumnCount] = {nullptr,    &CBar::Open,  &CBar::High,
                                                 &CBar::Low, &CBar::Close, &CBar::Volume};
-    for (std::size_t column = OpenColumn; column < ColumnCount; ++column) {
+    for (std::size_t column = OpenColumn; column <= VolumeColumn; ++column) {
       if (At_[column] != Absent) Numbers_[At_[column]] = members[column];
     }
   }
@@ -153,6 +195,7 @@ class CTableReader {
     }
     CBar bar;
     std::string_view date;
+    std::string_view time;
     for (std::size_t field = 0; field < Columns_; ++field) {
       const char* fieldEnd = p;
       if (Numbers_[field] != nullptr) {
@@ -162,7 +205,9 @@ class CTableReader {
       } else {
         if (*p == '"') return false;
         while (!EndsField(*fieldEnd)) ++fieldEnd;  // the \n after the block ends it
-        if (field == At_[DateColumn]) date = std::string_view(p, static_cast<std::size_t>(fieldEnd - p));
+        const std::string_view text(p, static_cast<std::size_t>(fieldEnd - p));
+        if (field == At_[DateColumn]) date = text;
+        if (field == At_[TimeColumn]) time = text;
       }
       if (fieldEnd == end) return false;
       p = fieldEnd + 1;
@@ -175,7 +220,7 @@ class CTableReader {
       }
     }
     Records_.SkipLine(static_cast<std::size_t>(p - buffered.data()));
-    AddBar(table, bar, date);
+    AddBar(table, bar, date, time);
     return true;
   }
 
@@ -192,27 +237,40 @@ class CTableReader {
     }
     CBar bar;
     double* const numbers[ColumnCount] = {nullptr, &bar.Open, &bar.High, &bar.Low, &bar.Close, &bar.Volume};
-    for (std::size_t column = OpenColumn; column < ColumnCount; ++column) {
+    for (std::size_t column = OpenColumn; column <= VolumeColumn; ++column) {
       if (At_[column] == Absent) continue;
       const CFieldView& field = Fields_[At_[column]];
-      const std::optional<double> value = ParseNumber(Text(field));
+      bool outOfRange = false;
+      const std::optional<double> value = ParseNumber(Text(field), &outOfRange);
       if (!value) {
-        throw CInputError(Where(field.Line, field.Column) + ColumnNames[column] + " is not a number: \"" +
-                          std::string(Text(field)) + "\"");
+        throw CInputError(Where(field.Line, field.Column) + ColumnNames[column] +
+                          (outOfRange ? " is out of the range of a double: \"" : " is not a number: \"") +
+                          Printable(Text(field)) + "\"");
       }
       *numbers[column] = *value;
     }
-    AddBar(table, bar, table.HasDates ? Text(Fields_[At_[DateColumn]]) : std::string_view());
+    // Text() of one field may reuse the scratch room of another: the time is
+    // copied out before the date is read.
+    std::string time = At_[TimeColumn] != Absent ? std::string(Text(Fields_[At_[TimeColumn]])) : std::string();
+    AddBar(table, bar, table.HasDates ? Text(Fields_[At_[DateColumn]]) : std::string_view(), time);
   }
 
-  // Adds bar, its numbers read, with the text of its date field.
-  void AddBar(CPriceTable& table, CBar& bar, std::string_view date) {
+  // Adds bar, its numbers read, with the texts of its date and time
+  // fields; a bar with both is dated "DATE TIME" in the table.
+  void AddBar(CPriceTable& table, CBar& bar, std::string_view date, std::string_view time) {
     if (At_[OpenColumn] == Absent) bar.Open = bar.Close;
     if (At_[HighColumn] == Absent) bar.High = bar.Close;
     if (At_[LowColumn] == Absent) bar.Low = bar.Close;
     date = Trim(date);
     bar.Date = DateNumber(date);
-    table.Dates.Append(date);
+    if (At_[TimeColumn] == Absent) {
+      table.Dates.Append(date);
+    } else {
+      time = Trim(time);
+      bar.Time = TimeNumber(time);
+      Stamp_.assign(date).append(1, ' ').append(time);
+      table.Dates.Append(Stamp_);
+    }
     Bars_.Add(bar);
   }
 
@@ -237,6 +295,7 @@ class CTableReader {
   CBarStore Bars_;
   std::vector<CFieldView> Fields_;
   std::string Scratch_;
+  std::string Stamp_;  // a bar's date and time, joined
   std::array<std::size_t, ColumnCount> At_;
   std::size_t Columns_ = 0;
   std::vector<double CBar::*> Numbers_;  // where each field's number goes; null for fields that hold none

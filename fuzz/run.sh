@@ -10,7 +10,7 @@ seconds=${2:-60}
 mkdir -p "$build/fuzz-findings"
 # Shallow allocation stacks keep the sanitizers cheap on store-heavy inputs.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=2}
-for target in execute price_csv; do
+for target in execute price_csv chart; do
   work="$build/fuzz-corpus/$target"
   mkdir -p "$work"
   echo "== ${target}_fuzzer for ${seconds}s"

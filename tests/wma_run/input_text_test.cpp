@@ -40,9 +40,7 @@ TEST(InputText, PrintableEscapesWhatATerminalWouldActOn) {
 
 TEST(InputText, XmlSafeReplacesWhatXmlCannotHold) {
   EXPECT_EQ(XmlSafe("2024-01-02"), "2024-01-02");
-  EXPECT_EQ(XmlSafe("a\x01"
-                    "b\tc"),
-            "ab\tc");
+  EXPECT_EQ(XmlSafe(std::string("a\x01") + "b\tc\r\nd"), "ab\tc\nd");
   EXPECT_EQ(XmlSafe("\xff"
                     "x"),
             "\xef\xbf\xbd"

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "tools/wma_run/input_text.h"
+#include "tools/wma_run/number_text.h"
 
 namespace {
 
@@ -22,13 +26,34 @@ const char* const LineColours[] = {"#d62728", "#2ca02c", "#9467bd", "#ff7f0e"};
 // Values this far out are markers (the unreadable value), not prices.
 bool Drawable(double value) { return std::isfinite(value) && std::fabs(value) < 1e300; }
 
+// value with decimals digits after the point, for coordinates and for the
+// tick labels of ordinary prices; a value that does not fit is given in its
+// shortest form.
 std::string Fixed(double value, int decimals) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc()) return NumberText(value);
   return std::string(buffer, result.ptr);
 }
 
-std::string Escape(const std::string& text) {
+// The labels of ticks step apart up to largest in size: fixed digits for
+// ordinary prices, exponent form (with the digits that tell the ticks
+// apart) for very large or very small ones.
+std::string TickLabel(double tick, double step, double largest) {
+  if (std::fabs(tick) < step / 2) return "0";
+  if (step >= 1e-4 && largest < 1e15) return Fixed(tick, std::max(0, static_cast<int>(-std::floor(std::log10(step)))));
+  const int digits = static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step)));
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, tick, std::chars_format::scientific, std::clamp(digits, 0, 16));
+  if (result.ec != std::errc()) return NumberText(tick);
+  return std::string(buffer, result.ptr);
+}
+
+// Text as XML may hold it: well-formed UTF-8 without control bytes (see
+// XmlSafe), the markup characters escaped.
+std::string Escape(const std::string& raw) {
+  const std::string text = XmlSafe(raw);
   std::string out;
   for (char ch : text) {
     switch (ch) {
@@ -45,8 +70,7 @@ std::string Escape(const std::string& text) {
         out += "&quot;";
         break;
       default:
-        // Control bytes are not allowed in XML text.
-        if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\t') out += ch;
+        out += ch;
     }
   }
   return out;
@@ -131,20 +155,19 @@ std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData&
     low = 0.0;
     high = 1.0;
   }
-  if (!(high - low > std::fabs(high) * 1e-12) || !std::isfinite(high - low)) {
+  // A single value, or values too close to tell apart, get room around
+  // them. Drawable values are below 1e300 in size, so no width overflows.
+  if (!(high - low > std::fabs(high) * 1e-12)) {
     const double pad = std::max(1.0, std::fabs(high) * 0.01);
     low -= pad;
     high += pad;
-    if (!std::isfinite(high - low)) {
-      low /= 4;
-      high /= 4;
-    }
   }
   const double step = TickStep(high - low, 6);
   low = std::floor(low / step) * step;
   high = std::ceil(high / step) * step;
   const CScale scale(low, high, bars);
-  const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step))));
+  const double largest = std::max(std::fabs(low), std::fabs(high));
+  const auto tickCount = static_cast<int>(std::min(100.0, std::round((high - low) / step)));
 
   std::string svg;
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -157,14 +180,15 @@ std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData&
 
   // Price ticks and grid.
   svg += "<g id=\"y-axis\" stroke=\"#e6e6e6\" fill=\"#444444\">\n";
-  for (double tick = low; tick <= high + step / 2; tick += step) {
+  for (int k = 0; k <= tickCount; ++k) {
+    const double tick = low + step * k;
     const std::string y = Fixed(scale.Y(tick), 2);
     svg += "<line x1=\"" + Fixed(Left, 0) + "\" x2=\"" + Fixed(Left + PlotWidth, 0) + "\" y1=\"" + y + "\" y2=\"" + y +
            "\"/>";
     svg += "<text x=\"" + Fixed(Left - 8, 0) + "\" y=\"" + y +
            "\" stroke=\"none\" text-anchor=\"end\" "
            "dominant-baseline=\"middle\">" +
-           Fixed(std::fabs(tick) < step / 2 ? 0.0 : tick, decimals) + "</text>\n";
+           TickLabel(tick, step, largest) + "</text>\n";
   }
   svg += "</g>\n";
 

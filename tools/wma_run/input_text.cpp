@@ -63,7 +63,7 @@ std::string XmlSafe(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto ch = static_cast<unsigned char>(text[i]);
     if (ch < 0x80) {
-      if (ch >= 0x20 || ch == '\t') safe += static_cast<char>(ch);
+      if (ch >= 0x20 || ch == '\t' || ch == '\n') safe += static_cast<char>(ch);
       ++i;
     } else if (const std::size_t length = Utf8Sequence(text.substr(i))) {
       safe.append(text.substr(i, length));

@@ -18,7 +18,8 @@ std::string_view WithoutPlusSign(std::string_view text);
 std::string Printable(std::string_view text, std::size_t mostBytes = 60);
 
 // text with every byte sequence that is not well-formed UTF-8 replaced by
-// U+FFFD and every control byte but tab dropped: what XML text may hold.
+// U+FFFD and every control byte but tab and line feed dropped: what XML
+// text may hold.
 std::string XmlSafe(std::string_view text);
 
 #endif  // WMA_TOOLS_WMA_RUN_INPUT_TEXT_H_

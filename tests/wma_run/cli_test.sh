@@ -45,6 +45,7 @@ expect 2 "-o: the file name is empty" -o "" "$sample"
 expect 2 "--chart: the file name is empty" --chart "" "$sample"
 expect 2 "--plugin: the file name is empty" --plugin "" "$sample"
 expect 1 "$work: cannot read: Is a directory" "$work"
+expect 3 "x\\\\x1b\\[2Jy" --plugin "$(printf 'x\033[2Jy')" "$sample"
 "$run" --start-bar +5 --length +9 "$sample" >"$work/plus.out" 2>/dev/null || fail "a leading + is refused"
 "$run" --start-bar 5 --length 9 "$sample" | cmp -s - "$work/plus.out" || fail "+5 and +9 read otherwise than 5 and 9"
 expect 2 "--start-bar: '9999999999'" --start-bar 9999999999 "$sample"
@@ -103,6 +104,18 @@ leftover=$(find "$work" -name '*.tmp-*')
 expect 5 "$work/no/such/folder/t\.csv: cannot open the file for writing" "$sample" -o "$work/no/such/folder/t.csv"
 
 # A table that cannot be fully written is an error.
+# Out of memory exits 6 (not under a sanitizer, whose runtime needs more
+# address space than the limit leaves).
+if ! ldd "$run" 2>/dev/null | grep -qE 'lib(asan|tsan)'; then
+  (
+    ulimit -v 400000
+    { echo Close; yes 1 | head -n 40000000; } | "$run" - >/dev/null 2>"$work/oom.err"
+  )
+  status=$?
+  [ "$status" -eq 6 ] || fail "running out of memory exits $status, not 6 ($(head -c 200 "$work/oom.err"))"
+  grep -q "out of memory" "$work/oom.err" || fail "running out of memory says '$(head -c 200 "$work/oom.err")'"
+fi
+
 if [ -w /dev/full ]; then
   expect 5 "/dev/full: cannot write the file" "$sample" -o /dev/full
   "$run" "$sample" >/dev/full 2>"$work/full.err"

@@ -38,6 +38,12 @@ TEST(InputText, PrintableEscapesWhatATerminalWouldActOn) {
   EXPECT_EQ(Printable(std::string(100, 'z'), 10), std::string(10, 'z') + "...");
 }
 
+TEST(InputText, TerminalSafeEscapesOnlyWhatATerminalWouldActOn) {
+  EXPECT_EQ(TerminalSafe("C:\\data\\x.csv: cannot open\nRun with --help"),
+            "C:\\data\\x.csv: cannot open\nRun with --help");
+  EXPECT_EQ(TerminalSafe("'x\x1b[2Jy': \r\xff"), "'x\\x1b[2Jy': \\x0d\\xff");
+}
+
 TEST(InputText, XmlSafeReplacesWhatXmlCannotHold) {
   EXPECT_EQ(XmlSafe("2024-01-02"), "2024-01-02");
   EXPECT_EQ(XmlSafe(std::string("a\x01") + "b\tc\r\nd"), "ab\tc\nd");

@@ -25,21 +25,15 @@ std::size_t Utf8Sequence(std::string_view text) {
   return 0;
 }
 
-}  // namespace
-
-std::string_view WithoutPlusSign(std::string_view text) {
-  if (text.size() >= 2 && text[0] == '+' && text[1] != '+' && text[1] != '-') text.remove_prefix(1);
-  return text;
-}
-
-std::string Printable(std::string_view text, std::size_t mostBytes) {
-  const bool cut = text.size() > mostBytes;
-  if (cut) text = text.substr(0, mostBytes);
+// text with control bytes and bytes that are not UTF-8 as \xNN; line
+// feeds kept when keepLineFeeds, and backslashes doubled when
+// doubleBackslash, so that an escape can be told from the text.
+std::string Escaped(std::string_view text, bool keepLineFeeds, bool doubleBackslash) {
   std::string shown;
   for (std::size_t i = 0; i < text.size();) {
     const auto ch = static_cast<unsigned char>(text[i]);
-    if (ch >= 0x20 && ch < 0x7F) {
-      shown += ch == '\\' ? "\\\\" : std::string(1, static_cast<char>(ch));
+    if ((ch >= 0x20 && ch < 0x7F) || (keepLineFeeds && ch == '\n')) {
+      shown += doubleBackslash && ch == '\\' ? "\\\\" : std::string(1, static_cast<char>(ch));
       ++i;
       continue;
     }
@@ -54,9 +48,22 @@ std::string Printable(std::string_view text, std::size_t mostBytes) {
     shown += digits[ch & 0x0F];
     ++i;
   }
-  if (cut) shown += "...";
   return shown;
 }
+
+}  // namespace
+
+std::string_view WithoutPlusSign(std::string_view text) {
+  if (text.size() >= 2 && text[0] == '+' && text[1] != '+' && text[1] != '-') text.remove_prefix(1);
+  return text;
+}
+
+std::string Printable(std::string_view text, std::size_t mostBytes) {
+  if (text.size() <= mostBytes) return Escaped(text, false, true);
+  return Escaped(text.substr(0, mostBytes), false, true) + "...";
+}
+
+std::string TerminalSafe(std::string_view message) { return Escaped(message, true, false); }
 
 std::string XmlSafe(std::string_view text) {
   std::string safe;

@@ -17,6 +17,10 @@ std::string_view WithoutPlusSign(std::string_view text);
 // mostBytes bytes of text, with "..." in their place.
 std::string Printable(std::string_view text, std::size_t mostBytes = 60);
 
+// A message as it may go to a terminal: control bytes but line feeds, and
+// bytes that are not UTF-8, as \xNN; nothing cut, backslashes as they are.
+std::string TerminalSafe(std::string_view message);
+
 // text with every byte sequence that is not well-formed UTF-8 replaced by
 // U+FFFD and every control byte but tab and line feed dropped: what XML
 // text may hold.

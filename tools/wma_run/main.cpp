@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
   CProgress progress(IsTerminal(stderr) ? stderr : nullptr);
   const auto fail = [&progress](int code, const std::string& message) {
     progress.Clear();
-    std::cerr << "wma-run: " << message << '\n';
+    std::cerr << "wma-run: " << TerminalSafe(message) << '\n';
     return code;
   };
   try {

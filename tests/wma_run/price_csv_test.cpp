@@ -27,9 +27,12 @@ TEST(PriceCsv, ReadsTheSampleFormat) {
 }
 
 TEST(PriceCsv, DateAndTimeFillTheBarRecord) {
-  const CPriceTable table =
-      ReadPriceCsv("Date,Time,Close\n2024-01-02,09:30,1\n2024-01-03,093015,2\n2024-01-04,noon,3\n", "t.csv");
-  ASSERT_EQ(table.Bars.size(), 3u);
+  const CPriceTable table = ReadPriceCsv(
+      "Date,Time,Close\n2024-01-02,09:30,1\n2024-01-03,093015,2\n2024-01-04,noon,3\n"
+      "2024-01-05,123456789012345,4\n",
+      "t.csv");
+  ASSERT_EQ(table.Bars.size(), 4u);
+  EXPECT_EQ(table.Bars[3].Time, 0);  // too many digits for a time
   EXPECT_EQ(table.Bars[0].Date, 20240102);
   EXPECT_EQ(table.Bars[0].Time, 93000);
   EXPECT_EQ(table.Bars[1].Date, 20240103);

@@ -82,8 +82,8 @@ std::int32_t TimeNumber(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int digit = text[i] - '0';
     if (digit >= 0 && digit <= 9) {
+      if (++digits > 6) return 0;
       number = number * 10 + digit;
-      ++digits;
     } else if (text[i] != ':' || (i != 2 && i != 5)) {
       return 0;
     }

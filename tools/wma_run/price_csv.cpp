@@ -164,13 +164,17 @@ class CTableReader {
     HeaderLine_ = Fields_.empty() ? 1 : Fields_.front().Line;
     if (At_[CloseColumn] == Absent) {
       bool numbers = true;
-      for (const CFieldView& field : Fields_) numbers = numbers && ParseNumber(Text(field)).has_value();
+      // The fields' texts are read before InputIsBlank, which may read on
+      // into the room they lie in.
+      std::string header;
+      for (const CFieldView& field : Fields_) {
+        numbers = numbers && ParseNumber(Text(field)).has_value();
+        header += Text(field);
+      }
       if (Records_.InputIsBlank()) throw CInputError(Printable(Source_, 200) + ":1:1: the file is empty");
       if (numbers) {
         throw CInputError(Where(HeaderLine_, 1) + "no header line: the first line holds numbers, not column names");
       }
-      std::string header;
-      for (const CFieldView& field : Fields_) header += Text(field);
       throw CInputError(Where(HeaderLine_, 1) + "the header has no Close column" + WhatTheHeaderIs(header));
     }
     Columns_ = Fields_.size();

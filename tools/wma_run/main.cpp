@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -56,38 +57,45 @@ class CUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-double ParseLength(const std::string& text) {
+// text as a number of type T under the rule every number follows
+// (one leading plus allowed, never two signs); none when it is anything
+// else. error tells why from_chars gave none (out of range, say).
+template <class T>
+std::optional<T> OptionNumber(const std::string& text, std::errc* error = nullptr) {
   const std::string_view digits = WithoutPlusSign(text);
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  T value{};
+  const auto [end, why] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != nullptr) *error = why;
+  if (digits.empty() || why != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+double ParseLength(const std::string& text) {
+  std::errc error{};
+  const std::optional<double> value = OptionNumber<double>(text, &error);
   if (error == std::errc::result_out_of_range) {
     throw CUsageError("--length: '" + Printable(text) + "' is out of the range of a double");
   }
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-    throw CUsageError("--length: '" + Printable(text) + "' is not a number");
-  }
-  return value;
+  if (!value) throw CUsageError("--length: '" + Printable(text) + "' is not a number");
+  return *value;
 }
 
 unsigned ParseThreads(const std::string& text) {
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxThreads) {
+  const std::optional<unsigned> value = OptionNumber<unsigned>(text);
+  if (!value || *value < 1 || *value > MaxThreads) {
     throw CUsageError("--threads: '" + Printable(text) + "' is not a whole number from 1 to " +
                       std::to_string(MaxThreads));
   }
-  return value;
+  return *value;
 }
 
 std::int32_t ParseStartBar(const std::string& text) {
-  const std::string_view digits = WithoutPlusSign(text);
-  std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+  const std::optional<std::int32_t> value = OptionNumber<std::int32_t>(text);
+  if (!value) {
     throw CUsageError("--start-bar: '" + Printable(text) +
                       "' is not a whole number between -2147483648 and 2147483647");
   }
-  return value;
+  return *value;
 }
 
 // A file option given with an empty name names no file.

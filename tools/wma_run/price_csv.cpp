@@ -73,6 +73,9 @@ std::optional<Column> KnownColumn(const std::string& name) {
 }
 
 const char* const ColumnNames[ColumnCount] = {"Date", "Open", "High", "Low", "Close", "Volume", "Time"};
+// Where the number of each column from Open to Volume goes in a bar.
+constexpr double CBar::*BarNumbers[ColumnCount] = {nullptr,    &CBar::Open,  &CBar::High,
+                                                   &CBar::Low, &CBar::Close, &CBar::Volume};
 
 // hhmmss for trimmed times spelled hh:mm, hh:mm:ss, hhmm or hhmmss; 0 for
 // anything else.
@@ -109,8 +112,6 @@ std::string WhatTheHeaderIs(std::string_view header) {
 
 // Bars counted before the rest are estimated from the bytes they took.
 constexpr std::size_t EstimateAfter = 1024;
-// How often the reader tells its progress, in bars.
-constexpr std::size_t ProgressEvery = 1 << 16;
 
 class CTableReader {
  public:
@@ -180,10 +181,8 @@ class CTableReader {
     Columns_ = Fields_.size();
     FirstRowAt_ = Records_.Position();
     Numbers_.assign(Columns_, nullptr);
-    double CBar::*const members[ColumnCount] = {nullptr,    &CBar::Open,  &CBar::High,
-                                                &CBar::Low, &CBar::Close, &CBar::Volume};
     for (std::size_t column = OpenColumn; column <= VolumeColumn; ++column) {
-      if (At_[column] != Absent) Numbers_[At_[column]] = members[column];
+      if (At_[column] != Absent) Numbers_[At_[column]] = BarNumbers[column];
     }
   }
 
@@ -240,7 +239,6 @@ class CTableReader {
       throw CInputError(Where(line, 1) + "more bars than a data object holds");
     }
     CBar bar;
-    double* const numbers[ColumnCount] = {nullptr, &bar.Open, &bar.High, &bar.Low, &bar.Close, &bar.Volume};
     for (std::size_t column = OpenColumn; column <= VolumeColumn; ++column) {
       if (At_[column] == Absent) continue;
       const CFieldView& field = Fields_[At_[column]];
@@ -251,7 +249,7 @@ class CTableReader {
                           (outOfRange ? " is out of the range of a double: \"" : " is not a number: \"") +
                           Printable(Text(field)) + "\"");
       }
-      *numbers[column] = *value;
+      bar.*BarNumbers[column] = *value;
     }
     // Text() of one field may reuse the scratch room of another: the time is
     // copied out before the date is read.

@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 
+// How many bars a phase handles between two reports, so that it reads the
+// clock rarely.
+inline constexpr std::size_t ProgressEvery = 1 << 16;
+
 class CProgress {
  public:
   // Draws on out, nothing before delay has passed since construction;

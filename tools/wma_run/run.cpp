@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::uint64_t ProgressEvery = 1 << 16;
-
 void CallExecute(ExecuteFunction execute, CHostData& host) {
   try {
     execute(host.Data());

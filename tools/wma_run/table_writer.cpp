@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::size_t ProgressEvery = 1 << 16;
 // Dates up to this long are copied into a row's room with its numbers.
 constexpr std::size_t ShortDate = 32;
 
@@ -103,7 +102,7 @@ class CTableRows {
       // Fast path for the common date, short and needing no quotes: the
       // whole row in one piece of room.
       const bool plain = date.size() <= ShortDate && !NeedsQuotes(date);
-      char* at = out.Room(NumbersRoom_ + ShortDate);
+      char* at = out.Room(RowRoom());
       at = std::to_chars(at, at + MaxNumberText, bar).ptr;
       *at++ = ',';
       if (plain) {

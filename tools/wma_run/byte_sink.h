@@ -9,8 +9,8 @@
 class CByteSink {
  public:
   virtual ~CByteSink() = default;
-  // Takes size bytes at data. Throws CInputError when they cannot be
-  // written.
+  // Takes size bytes at data. Throws when they cannot be written
+  // (COutputError for standard output or a file).
   virtual void Write(const char* data, std::size_t size) = 0;
 };
 

@@ -26,15 +26,18 @@ const char* const LineColours[] = {"#d62728", "#2ca02c", "#9467bd", "#ff7f0e"};
 // Values this far out are markers (the unreadable value), not prices.
 bool Drawable(double value) { return std::isfinite(value) && std::fabs(value) < 1e300; }
 
-// value with decimals digits after the point, for coordinates and for the
-// tick labels of ordinary prices; a value that does not fit is given in its
-// shortest form.
-std::string Fixed(double value, int decimals) {
+// value in format with precision digits; a value that does not fit is
+// given in its shortest form.
+std::string Formatted(double value, std::chars_format format, int precision) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
   if (result.ec != std::errc()) return NumberText(value);
   return std::string(buffer, result.ptr);
 }
+
+// value with decimals digits after the point, for coordinates and for the
+// tick labels of ordinary prices.
+std::string Fixed(double value, int decimals) { return Formatted(value, std::chars_format::fixed, decimals); }
 
 // The labels of ticks step apart up to largest in size: fixed digits for
 // ordinary prices, exponent form (with the digits that tell the ticks
@@ -43,11 +46,7 @@ std::string TickLabel(double tick, double step, double largest) {
   if (std::fabs(tick) < step / 2) return "0";
   if (step >= 1e-4 && largest < 1e15) return Fixed(tick, std::max(0, static_cast<int>(-std::floor(std::log10(step)))));
   const int digits = static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step)));
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, tick, std::chars_format::scientific, std::clamp(digits, 0, 16));
-  if (result.ec != std::errc()) return NumberText(tick);
-  return std::string(buffer, result.ptr);
+  return Formatted(tick, std::chars_format::scientific, std::clamp(digits, 0, 16));
 }
 
 // Text as XML may hold it: well-formed UTF-8 without control bytes (see

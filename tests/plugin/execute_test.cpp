@@ -46,6 +46,18 @@ class ExecuteTest : public ::testing::Test {
     }
   }
 
+  // The plot of a call whose Length was before up to bar changed and after
+  // it from the next bar on.
+  static void ExpectLengthChangeAfter(const CHostData& host, const std::vector<double>& closes, std::size_t changed,
+                                      double before, double after) {
+    const CHostPlot* line = host.FindPlot("WMA");
+    ASSERT_NE(line, nullptr);
+    for (std::size_t bar = 0; bar < closes.size(); ++bar) {
+      SCOPED_TRACE(bar);
+      EXPECT_SAME_BITS(line->Values[bar], reference::WeightedAverage(closes, bar, bar <= changed ? before : after));
+    }
+  }
+
   static std::vector<CHostCallKind> Kinds(const CHostData& host) {
     std::vector<CHostCallKind> kinds;
     for (const CHostCall& call : host.Calls()) kinds.push_back(call.Kind);
@@ -99,13 +111,7 @@ TEST_F(ExecuteTest, LengthIsReadFromTheInputsOnEveryBar) {
     if (host.Data()->CurBar == 11) host.Data()->Params.front().Value = 3.0;
   });
   Execute(host);
-
-  const CHostPlot* line = host.FindPlot("WMA");
-  ASSERT_NE(line, nullptr);
-  for (std::size_t bar = 0; bar < closes.size(); ++bar) {
-    SCOPED_TRACE(bar);
-    EXPECT_SAME_BITS(line->Values[bar], reference::WeightedAverage(closes, bar, bar <= 11 ? 9.0 : 3.0));
-  }
+  ExpectLengthChangeAfter(host, closes, 11, 9.0, 3.0);
 }
 
 TEST_F(ExecuteTest, InputsEmptiedDuringTheCallGiveLengthNine) {
@@ -116,13 +122,7 @@ TEST_F(ExecuteTest, InputsEmptiedDuringTheCallGiveLengthNine) {
     if (host.Data()->CurBar == 7) host.ClearInputs();
   });
   Execute(host);
-
-  const CHostPlot* line = host.FindPlot("WMA");
-  ASSERT_NE(line, nullptr);
-  for (std::size_t bar = 0; bar < closes.size(); ++bar) {
-    SCOPED_TRACE(bar);
-    EXPECT_SAME_BITS(line->Values[bar], reference::WeightedAverage(closes, bar, bar <= 7 ? 4.0 : 9.0));
-  }
+  ExpectLengthChangeAfter(host, closes, 7, 4.0, 9.0);
 }
 
 struct StartCase {

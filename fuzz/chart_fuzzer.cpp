@@ -4,6 +4,7 @@
 // control bytes, elements that open and close in order, and every
 // coordinate a finite number.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -49,9 +50,11 @@ void CheckNumbers(std::string_view svg, std::size_t at, std::string_view value) 
 }
 
 void CheckSvg(std::string_view svg) {
-  if (XmlSafe(svg) != svg) Fail("text that is not UTF-8, or a control byte", svg, 0);
-  for (std::size_t i = 0; i < svg.size(); ++i) {
-    if (static_cast<unsigned char>(svg[i]) < 0x20 && svg[i] != '\n' && svg[i] != '\t') Fail("a control byte", svg, i);
+  // XmlSafe changes nothing in text that is UTF-8 without control bytes.
+  const std::string safe = XmlSafe(svg);
+  if (safe != svg) {
+    const auto differ = std::mismatch(safe.begin(), safe.end(), svg.begin(), svg.end());
+    Fail("text that is not UTF-8, or a control byte", svg, static_cast<std::size_t>(differ.second - svg.begin()));
   }
   std::vector<std::string> open;
   const char* const coordinateNames[] = {"x", "y", "x1", "x2", "y1", "y2", "width", "height", "d"};

@@ -39,11 +39,11 @@
 
 #include "loader/plugin_loader.h"
 #include "sysfuncs/host_data.h"
-#include "tools/wma_run/byte_source.h"
-#include "tools/wma_run/number_text.h"
-#include "tools/wma_run/price_csv.h"
-#include "tools/wma_run/run.h"
-#include "tools/wma_run/table_writer.h"
+#include "tools/wma_run/input/byte_source.h"
+#include "tools/wma_run/base/number_text.h"
+#include "tools/wma_run/input/price_csv.h"
+#include "tools/wma_run/command/run.h"
+#include "tools/wma_run/output/table_writer.h"
 
 extern char** environ;
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "plugin/execute.h"
-#include "tools/wma_run/chart.h"
-#include "tools/wma_run/input_text.h"
-#include "tools/wma_run/price_csv.h"
-#include "tools/wma_run/run.h"
+#include "tools/wma_run/chart/chart.h"
+#include "tools/wma_run/base/input_text.h"
+#include "tools/wma_run/input/price_csv.h"
+#include "tools/wma_run/command/run.h"
 
 namespace {
 

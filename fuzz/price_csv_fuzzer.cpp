@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "tests/support/reference_wma.h"
-#include "tools/wma_run/number_text.h"
-#include "tools/wma_run/price_csv.h"
+#include "tools/wma_run/base/number_text.h"
+#include "tools/wma_run/input/price_csv.h"
 
 namespace {
 

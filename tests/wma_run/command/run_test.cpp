@@ -1,0 +1,120 @@
+// The runner's core: exact number text, the table, and live runs that agree
+// with one call over all bars, on the real sample data and the real plug-in.
+
+#include "tools/wma_run/command/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "tests/support/plugin_fixture.h"
+#include "tests/support/reference_wma.h"
+#include "tools/wma_run/base/number_text.h"
+#include "tools/wma_run/output/table_writer.h"
+
+namespace {
+
+TEST(NumberText, ShortestExactAndSpecialSpellings) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  for (const Case& c : {Case{0.0, "0"}, Case{-0.0, "-0"}, Case{100.0, "100"}, Case{0.1, "0.1"},
+                        Case{52.074000000000005, "52.074000000000005"}, Case{HUGE_VAL, "inf"}, Case{-HUGE_VAL, "-inf"},
+                        Case{std::numeric_limits<double>::quiet_NaN(), "nan"},
+                        Case{-std::numeric_limits<double>::quiet_NaN(), "nan"}, Case{0.0 / std::nan(""), "nan"},
+                        Case{1.7976931348623157e308, "1.7976931348623157e+308"}, Case{5e-324, "5e-324"}}) {
+    EXPECT_EQ(NumberText(c.value), c.text);
+  }
+}
+
+TEST(NumberText, ReadsBackToTheSameBits) {
+  double value = 1.0 / 3.0;
+  for (int i = 0; i < 2000; ++i) {
+    value = value * 1.37 + 0.011;
+    if (value > 1e6) value /= 1e7;
+    const std::string text = NumberText(value);
+    EXPECT_EQ(reference::Bits(std::strtod(text.c_str(), nullptr)), reference::Bits(value)) << text;
+  }
+}
+
+// The sample's first bars (all by default).
+CPriceTable Sample(std::size_t bars = std::numeric_limits<std::size_t>::max()) {
+  std::ifstream in(WMA_SAMPLE_FILE, std::ios::binary);
+  std::string text;
+  std::string line;
+  for (std::size_t lines = 0; lines <= bars && std::getline(in, line); ++lines) text += line + '\n';
+  return ReadPriceCsv(text, "sample");
+}
+
+std::vector<double> Closes(const CPriceTable& table) {
+  std::vector<double> closes;
+  for (const CBar& bar : table.Bars) closes.push_back(bar.Close);
+  return closes;
+}
+
+TEST(RunPlugin, SampleTableMatchesThePlainComputation) {
+  const CPriceTable table = Sample();
+  ASSERT_EQ(table.Bars.size(), 5550u);
+  const CRun run = RunPlugin(TestPlugin().Execute(), table.Bars, {});
+  EXPECT_EQ(run.ExecuteCalls, 1);
+
+  const std::string text = FormatTable(table, *run.Host);
+  const std::vector<double> closes = Closes(table);
+  std::istringstream rows(text);
+  std::string row;
+  std::getline(rows, row);
+  EXPECT_EQ(row, "bar,date,close,WMA");
+  for (std::size_t bar = 0; std::getline(rows, row); ++bar) {
+    ASSERT_LT(bar, closes.size());
+    const std::string expected = std::to_string(bar) + "," + std::string(table.Dates[bar]) + "," +
+                                 NumberText(closes[bar]) + "," +
+                                 NumberText(reference::WeightedAverage(closes, bar, 9.0));
+    ASSERT_EQ(row, expected);
+  }
+  EXPECT_EQ(FormatSummary(*run.Host, run.ExecuteCalls),
+            "bars 5550, Execute calls 1, MaxLookBack 8, LookBackExceeded 1, series \"/s_WMA,2\" 5550 values");
+}
+
+TEST(RunPlugin, LiveAgreesWithOneCall) {
+  const CPriceTable table = Sample(400);
+  ASSERT_EQ(table.Bars.size(), 400u);
+  for (double length : {9.0, 14.0, 2.5, 0.0, -0.5, 50.0}) {
+    for (std::int32_t start : {0, 7, -3, 399, 400, 1000}) {
+      SCOPED_TRACE(std::to_string(length) + " from " + std::to_string(start));
+      CRunOptions options;
+      options.Length = length;
+      options.StartBar = start;
+      const CRun whole = RunPlugin(TestPlugin().Execute(), table.Bars, options);
+      options.Live = true;
+      const CRun live = RunPlugin(TestPlugin().Execute(), table.Bars, options);
+
+      EXPECT_EQ(live.ExecuteCalls, 400);
+      EXPECT_EQ(FormatTable(table, *live.Host), FormatTable(table, *whole.Host));
+      EXPECT_EQ(live.Host->Data()->MaxLookBack, whole.Host->Data()->MaxLookBack);
+      EXPECT_EQ(live.Host->Data()->LookBackExceeded, whole.Host->Data()->LookBackExceeded);
+      EXPECT_EQ(live.Host->Data()->CurBar, whole.Host->Data()->CurBar);
+      EXPECT_EQ(live.Host->Data()->SeriesBuffers, whole.Host->Data()->SeriesBuffers);
+    }
+  }
+}
+
+TEST(RunPlugin, BarsWithoutPlotsGiveEmptyCells) {
+  const CPriceTable table = ReadPriceCsv("Date,Close\na,1\nb,2\nc,3\n", "t");
+  CRunOptions options;
+  options.StartBar = 2;
+  options.Length = 1.0;
+  const CRun run = RunPlugin(TestPlugin().Execute(), table.Bars, options);
+  EXPECT_EQ(FormatTable(table, *run.Host), "bar,date,close,WMA\n0,a,1,\n1,b,2,\n2,c,3,3\n");
+}
+
+TEST(RunPlugin, DatesWithSeparatorsAreQuotedInTheTable) {
+  const CPriceTable table = ReadPriceCsv("Date,Close\n\"Jan 2, \"\"85\",1\n", "t");
+  const CRun run = RunPlugin(TestPlugin().Execute(), table.Bars, {});
+  EXPECT_EQ(FormatTable(table, *run.Host), "bar,date,close,WMA\n0,\"Jan 2, \"\"85\",1,1\n");
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The date store: texts of one width, then of others, come back as given.
+
+#include "tools/wma_run/input/date_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(DateTexts, KeepsEveryTextWhateverItsWidth) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"", "", ""},
+      {"2001-01-01", "2001-01-02", "2001-01-03"},
+      {"2001-01-01", "2001-01-02", "d", "", "2001-01-03", "a longer text, with a comma"},
+      {"", "x", ""},
+  };
+  for (const std::vector<std::string>& texts : cases) {
+    CDateTexts dates;
+    dates.Reserve(2, 10);
+    for (const std::string& text : texts) dates.Append(text);
+    ASSERT_EQ(dates.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(dates[i], texts[i]) << i;
+    EXPECT_TRUE(dates == texts);
+  }
+}
+
+TEST(DateTexts, ComparesTextByText) {
+  CDateTexts dates;
+  dates.Append("ab");
+  dates.Append("c");
+  EXPECT_TRUE(dates == (std::vector<std::string>{"ab", "c"}));
+  EXPECT_FALSE(dates == (std::vector<std::string>{"a", "bc"}));
+  EXPECT_FALSE(dates == (std::vector<std::string>{"ab"}));
+  EXPECT_FALSE(dates == (std::vector<std::string>{"ab", "c", ""}));
+}
+
+}  // namespace

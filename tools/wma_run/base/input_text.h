@@ -1,0 +1,29 @@
+// Text from outside (a file, the command line) as the runner reads it and
+// as it shows it back.
+#ifndef WMA_TOOLS_WMA_RUN_BASE_INPUT_TEXT_H_
+#define WMA_TOOLS_WMA_RUN_BASE_INPUT_TEXT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// text without one leading plus sign, which numbers may carry; a second
+// sign after it is left in place, so that "+-1" reads as no number at all.
+std::string_view WithoutPlusSign(std::string_view text);
+
+// text as it may be shown in a message or a document: printable ASCII and
+// well-formed UTF-8 as they are, a backslash doubled, every other byte
+// (control bytes, NUL, bytes that are not UTF-8) as \xNN; cut after
+// mostBytes bytes of text, with "..." in their place.
+std::string Printable(std::string_view text, std::size_t mostBytes = 60);
+
+// A message as it may go to a terminal: control bytes but line feeds, and
+// bytes that are not UTF-8, as \xNN; nothing cut, backslashes as they are.
+std::string TerminalSafe(std::string_view message);
+
+// text with every byte sequence that is not well-formed UTF-8 replaced by
+// U+FFFD and every control byte but tab and line feed dropped: what XML
+// text may hold.
+std::string XmlSafe(std::string_view text);
+
+#endif  // WMA_TOOLS_WMA_RUN_BASE_INPUT_TEXT_H_

@@ -1,0 +1,232 @@
+#include "tools/wma_run/chart/chart.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/wma_run/base/input_text.h"
+#include "tools/wma_run/base/number_text.h"
+
+namespace {
+
+constexpr double Width = 1200.0;
+constexpr double Height = 600.0;
+constexpr double Left = 80.0;
+constexpr double Right = 24.0;
+constexpr double Top = 48.0;
+constexpr double Bottom = 56.0;
+constexpr double PlotWidth = Width - Left - Right;
+constexpr double PlotHeight = Height - Top - Bottom;
+
+const char* const CloseColour = "#8a99ad";
+const char* const LineColours[] = {"#d62728", "#2ca02c", "#9467bd", "#ff7f0e"};
+
+// Values this far out are markers (the unreadable value), not prices.
+bool Drawable(double value) { return std::isfinite(value) && std::fabs(value) < 1e300; }
+
+// value in format with precision digits; a value that does not fit is
+// given in its shortest form.
+std::string Formatted(double value, std::chars_format format, int precision) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  if (result.ec != std::errc()) return NumberText(value);
+  return std::string(buffer, result.ptr);
+}
+
+// value with decimals digits after the point, for coordinates and for the
+// tick labels of ordinary prices.
+std::string Fixed(double value, int decimals) { return Formatted(value, std::chars_format::fixed, decimals); }
+
+// The labels of ticks step apart up to largest in size: fixed digits for
+// ordinary prices, exponent form (with the digits that tell the ticks
+// apart) for very large or very small ones.
+std::string TickLabel(double tick, double step, double largest) {
+  if (std::fabs(tick) < step / 2) return "0";
+  if (step >= 1e-4 && largest < 1e15) return Fixed(tick, std::max(0, static_cast<int>(-std::floor(std::log10(step)))));
+  const int digits = static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step)));
+  return Formatted(tick, std::chars_format::scientific, std::clamp(digits, 0, 16));
+}
+
+// Text as XML may hold it: well-formed UTF-8 without control bytes (see
+// XmlSafe), the markup characters escaped.
+std::string Escape(const std::string& raw) {
+  const std::string text = XmlSafe(raw);
+  std::string out;
+  for (char ch : text) {
+    switch (ch) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += ch;
+    }
+  }
+  return out;
+}
+
+struct CSeriesView {
+  std::vector<double> Values;  // one per bar; not drawable where absent
+  std::string Label;
+  const char* Colour;
+  double StrokeWidth;
+};
+
+class CScale {
+ public:
+  CScale(double low, double high, std::size_t bars) : Low_(low), High_(high), Bars_(bars) {}
+  double X(std::size_t bar) const {
+    if (Bars_ <= 1) return Left + PlotWidth / 2;
+    return Left + PlotWidth * static_cast<double>(bar) / static_cast<double>(Bars_ - 1);
+  }
+  double Y(double value) const { return Top + PlotHeight * (High_ - value) / (High_ - Low_); }
+
+ private:
+  double Low_, High_;
+  std::size_t Bars_;
+};
+
+// A path through the drawable values, broken at every gap.
+std::string PathData(const CSeriesView& view, const CScale& scale) {
+  std::string d;
+  bool drawing = false;
+  for (std::size_t bar = 0; bar < view.Values.size(); ++bar) {
+    const double value = view.Values[bar];
+    if (!Drawable(value)) {
+      drawing = false;
+      continue;
+    }
+    d += drawing ? " L" : (d.empty() ? "M" : " M");
+    d += Fixed(scale.X(bar), 2) + ' ' + Fixed(scale.Y(value), 2);
+    drawing = true;
+  }
+  return d;
+}
+
+// About count round steps (1, 2 or 5 times a power of ten) across the range.
+double TickStep(double range, int count) {
+  const double raw = range / count;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double factor : {1.0, 2.0, 5.0}) {
+    if (factor * power >= raw) return factor * power;
+  }
+  return 10.0 * power;
+}
+
+}  // namespace
+
+std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData& host, const CChartLabels& labels) {
+  const std::size_t bars = host.Bars().size();
+  std::vector<CSeriesView> views;
+  CSeriesView closes{{}, "Close", CloseColour, 1.25};
+  for (const CBar& bar : host.Bars()) closes.Values.push_back(bar.Close);
+  views.push_back(std::move(closes));
+  std::size_t colour = 0;
+  for (const CHostPlot& line : host.Plots()) {
+    CSeriesView view{std::vector<double>(bars, NAN), line.Name, LineColours[colour++ % 4], 1.6};
+    if (!labels.LengthText.empty()) view.Label += " (Length " + labels.LengthText + ")";
+    for (std::size_t bar = 0; bar < bars; ++bar) {
+      if (line.Has(static_cast<std::int32_t>(bar))) view.Values[bar] = line.Values[bar];
+    }
+    views.push_back(std::move(view));
+  }
+
+  double low = HUGE_VAL;
+  double high = -HUGE_VAL;
+  for (const CSeriesView& view : views) {
+    for (double value : view.Values) {
+      if (!Drawable(value)) continue;
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+  }
+  if (low > high) {
+    low = 0.0;
+    high = 1.0;
+  }
+  // A single value, or values too close to tell apart, get room around
+  // them. Drawable values are below 1e300 in size, so no width overflows.
+  if (!(high - low > std::fabs(high) * 1e-12)) {
+    const double pad = std::max(1.0, std::fabs(high) * 0.01);
+    low -= pad;
+    high += pad;
+  }
+  const double step = TickStep(high - low, 6);
+  low = std::floor(low / step) * step;
+  high = std::ceil(high / step) * step;
+  const CScale scale(low, high, bars);
+  const double largest = std::max(std::fabs(low), std::fabs(high));
+  const auto tickCount = static_cast<int>(std::min(100.0, std::round((high - low) / step)));
+
+  std::string svg;
+  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg +=
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"600\" viewBox=\"0 0 1200 600\" "
+      "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"12\">\n";
+  svg += "<rect width=\"1200\" height=\"600\" fill=\"#ffffff\"/>\n";
+  svg += "<text x=\"" + Fixed(Left, 0) + "\" y=\"28\" font-size=\"16\" fill=\"#222222\">" + Escape(labels.Title) +
+         "</text>\n";
+
+  // Price ticks and grid.
+  svg += "<g id=\"y-axis\" stroke=\"#e6e6e6\" fill=\"#444444\">\n";
+  for (int k = 0; k <= tickCount; ++k) {
+    const double tick = low + step * k;
+    const std::string y = Fixed(scale.Y(tick), 2);
+    svg += "<line x1=\"" + Fixed(Left, 0) + "\" x2=\"" + Fixed(Left + PlotWidth, 0) + "\" y1=\"" + y + "\" y2=\"" + y +
+           "\"/>";
+    svg += "<text x=\"" + Fixed(Left - 8, 0) + "\" y=\"" + y +
+           "\" stroke=\"none\" text-anchor=\"end\" "
+           "dominant-baseline=\"middle\">" +
+           TickLabel(tick, step, largest) + "</text>\n";
+  }
+  svg += "</g>\n";
+
+  // Date (or bar) ticks.
+  svg += "<g id=\"x-axis\" stroke=\"#bbbbbb\" fill=\"#444444\">\n";
+  const std::size_t ticks = std::min<std::size_t>(bars, 8);
+  for (std::size_t k = 0; k < ticks; ++k) {
+    const std::size_t bar = ticks == 1 ? 0 : k * (bars - 1) / (ticks - 1);
+    const std::string x = Fixed(scale.X(bar), 2);
+    const std::string label = hasDates && !dates[bar].empty() ? std::string(dates[bar]) : std::to_string(bar);
+    svg += "<line x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Fixed(Top + PlotHeight, 0) + "\" y2=\"" +
+           Fixed(Top + PlotHeight + 6, 0) + "\"/>";
+    // The outermost labels lean inwards so that they stay on the canvas.
+    const char* anchor = ticks > 1 && k == 0 ? "start" : ticks > 1 && k + 1 == ticks ? "end" : "middle";
+    svg += "<text x=\"" + x + "\" y=\"" + Fixed(Top + PlotHeight + 22, 0) + "\" stroke=\"none\" text-anchor=\"" +
+           anchor + "\">" + Escape(label) + "</text>\n";
+  }
+  svg += "</g>\n";
+  svg += "<rect x=\"" + Fixed(Left, 0) + "\" y=\"" + Fixed(Top, 0) + "\" width=\"" + Fixed(PlotWidth, 0) +
+         "\" height=\"" + Fixed(PlotHeight, 0) + "\" fill=\"none\" stroke=\"#888888\"/>\n";
+
+  for (const CSeriesView& view : views) {
+    svg += "<path class=\"line\" data-name=\"" + Escape(view.Label) + "\" fill=\"none\" stroke=\"" + view.Colour +
+           "\" stroke-width=\"" + Fixed(view.StrokeWidth, 1) + "\" stroke-linejoin=\"round\" d=\"" +
+           PathData(view, scale) + "\"/>\n";
+  }
+
+  // Legend.
+  const double legendHeight = 10.0 + 20.0 * static_cast<double>(views.size());
+  svg += "<g id=\"legend\"><rect x=\"" + Fixed(Left + 12, 0) + "\" y=\"" + Fixed(Top + 12, 0) +
+         "\" width=\"260\" height=\"" + Fixed(legendHeight, 0) +
+         "\" fill=\"#ffffff\" fill-opacity=\"0.85\" stroke=\"#cccccc\"/>\n";
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    const std::string y = Fixed(Top + 12 + 15 + 20.0 * static_cast<double>(i), 0);
+    svg += "<line x1=\"" + Fixed(Left + 22, 0) + "\" x2=\"" + Fixed(Left + 52, 0) + "\" y1=\"" + y + "\" y2=\"" + y +
+           "\" stroke=\"" + views[i].Colour + "\" stroke-width=\"3\"/>";
+    svg += "<text x=\"" + Fixed(Left + 60, 0) + "\" y=\"" + y + "\" dominant-baseline=\"middle\" fill=\"#222222\">" +
+           Escape(views[i].Label) + "</text>\n";
+  }
+  svg += "</g>\n</svg>\n";
+  return svg;
+}

@@ -1,0 +1,41 @@
+// Running the plug-in over a table of bars, the way a charting host does:
+// in one Execute call over the whole history, or bar by bar as bars arrive.
+#ifndef WMA_TOOLS_WMA_RUN_COMMAND_RUN_H_
+#define WMA_TOOLS_WMA_RUN_COMMAND_RUN_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/qv_base_data.h"
+#include "loader/plugin_loader.h"
+#include "sysfuncs/host_data.h"
+#include "tools/wma_run/base/errors.h"
+#include "tools/wma_run/base/progress.h"
+
+struct CRunOptions {
+  std::optional<double> Length;   // the first input record; none: no inputs
+  std::int32_t StartBar = 0;      // CurBar before the first call
+  bool Live = false;              // one call per added bar
+  CProgress* Progress = nullptr;  // hears how far the run has come, when not null
+};
+
+struct CRun {
+  std::unique_ptr<CHostData> Host;
+  std::int64_t ExecuteCalls = 0;
+};
+
+// Runs execute over bars. Live: starting from no bars, adds one bar and
+// calls Execute, then the next, leaving CurBar as each call left it.
+// Otherwise: one call over all bars, which the host takes over as they are
+// (pass them with std::move to spare a copy).
+// Throws CPluginFailure when Execute throws.
+CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOptions& options);
+
+// One line: bars, Execute calls, the look-back figures and the series
+// stored, with their lengths.
+std::string FormatSummary(const CHostData& host, std::int64_t executeCalls);
+
+#endif  // WMA_TOOLS_WMA_RUN_COMMAND_RUN_H_

@@ -1,0 +1,40 @@
+#include "tools/wma_run/input/bar_store.h"
+
+#include <utility>
+
+namespace {
+
+// Bars the first piece holds, so that a short input costs little.
+constexpr std::size_t FirstPieceBars = 1024;
+// Bars every other piece holds: large enough that the allocator gives each
+// piece pages of its own, which go back to the system when it is freed.
+constexpr std::size_t PieceBars = std::size_t{1} << 20;
+
+}  // namespace
+
+void CBarStore::Reserve(std::size_t count) {
+  if (Pieces_.empty()) Pieces_.emplace_back();
+  if (Pieces_.size() == 1) Pieces_.front().reserve(count);
+}
+
+void CBarStore::NewPiece() {
+  const std::size_t bars = Pieces_.empty() ? FirstPieceBars : PieceBars;
+  Pieces_.emplace_back();
+  Pieces_.back().reserve(bars);
+}
+
+std::vector<CBar> CBarStore::Take() {
+  std::vector<CBar> bars;
+  if (Pieces_.size() == 1) {
+    bars = std::move(Pieces_.front());
+  } else {
+    bars.reserve(Size_);
+    for (std::vector<CBar>& piece : Pieces_) {
+      bars.insert(bars.end(), piece.begin(), piece.end());
+      std::vector<CBar>().swap(piece);
+    }
+  }
+  Pieces_.clear();
+  Size_ = 0;
+  return bars;
+}

@@ -1,0 +1,40 @@
+// The bars read so far, growing without copying them while the input goes
+// on: in one vector reserved for the bars an input of known size holds, or,
+// when the size is not known (a pipe), in pieces that Take joins at the
+// end, each piece freed as soon as it is copied. So the memory held stays
+// near the bars' own, where a doubling vector would hold twice as much at
+// its last growth. (An estimate that falls short costs what doubling
+// costs, once.) Not thread-safe.
+#ifndef WMA_TOOLS_WMA_RUN_INPUT_BAR_STORE_H_
+#define WMA_TOOLS_WMA_RUN_INPUT_BAR_STORE_H_
+
+#include <cstddef>
+#include <vector>
+
+#include "host/qv_base_data.h"
+
+class CBarStore {
+ public:
+  std::size_t size() const noexcept { return Size_; }
+
+  // Makes room for count bars in all, in one vector; does nothing once the
+  // bars have taken a second piece.
+  void Reserve(std::size_t count);
+
+  void Add(const CBar& bar) {
+    if (Pieces_.empty() || Pieces_.back().size() == Pieces_.back().capacity()) NewPiece();
+    Pieces_.back().push_back(bar);
+    ++Size_;
+  }
+
+  // All the bars in one vector, leaving the store empty.
+  std::vector<CBar> Take();
+
+ private:
+  void NewPiece();
+
+  std::vector<std::vector<CBar>> Pieces_;
+  std::size_t Size_ = 0;
+};
+
+#endif  // WMA_TOOLS_WMA_RUN_INPUT_BAR_STORE_H_

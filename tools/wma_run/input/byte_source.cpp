@@ -1,0 +1,43 @@
+#include "tools/wma_run/input/byte_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "tools/wma_run/base/errors.h"
+#include "tools/wma_run/base/input_text.h"
+#include "tools/wma_run/system/files.h"
+
+std::size_t CTextSource::Read(char* buffer, std::size_t size) {
+  const std::size_t count = std::min(size, Text_.size() - At_);
+  std::memcpy(buffer, Text_.data() + At_, count);
+  At_ += count;
+  return count;
+}
+
+namespace {
+
+// The reason the system gives for the last failed call.
+std::string Reason() { return std::strerror(errno); }
+
+}  // namespace
+
+CFileSource::CFileSource(const std::string& path)
+    : Path_(path == "-" ? "standard input" : Printable(path, 200)),
+      File_(path == "-" ? stdin : std::fopen(path.c_str(), "rb")),
+      Owned_(path != "-") {
+  if (File_ == nullptr) throw CInputError(Path_ + ": cannot open the file for reading: " + Reason());
+  Size_ = RegularFileSize(File_);
+  if (Size_ == 0) WidenPipe(File_);
+}
+
+CFileSource::~CFileSource() {
+  if (Owned_) std::fclose(File_);
+}
+
+std::size_t CFileSource::Read(char* buffer, std::size_t size) {
+  const std::size_t count = std::fread(buffer, 1, size, File_);
+  if (count == 0 && std::ferror(File_)) throw CInputError(Path_ + ": cannot read: " + Reason());
+  return count;
+}

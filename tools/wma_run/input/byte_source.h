@@ -1,0 +1,60 @@
+// Where the reader's bytes come from: text already in memory, a file, or
+// standard input, read in blocks so that a file of any size costs only a
+// block of memory.
+//
+// Sources are not thread-safe; each belongs to one reader.
+#ifndef WMA_TOOLS_WMA_RUN_INPUT_BYTE_SOURCE_H_
+#define WMA_TOOLS_WMA_RUN_INPUT_BYTE_SOURCE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class CByteSource {
+ public:
+  virtual ~CByteSource() = default;
+  // Copies up to size bytes into buffer and returns how many; 0 only at the
+  // end. Throws CInputError when the bytes cannot be read.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // How many bytes the source holds in all when that is known beforehand
+  // (text, a regular file), else 0.
+  virtual std::uint64_t SizeHint() const noexcept { return 0; }
+};
+
+// The bytes of text, which must outlive the source.
+class CTextSource : public CByteSource {
+ public:
+  explicit CTextSource(std::string_view text) : Text_(text) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
+  std::uint64_t SizeHint() const noexcept override { return Text_.size(); }
+
+ private:
+  std::string_view Text_;
+  std::size_t At_ = 0;
+};
+
+// The bytes of the file at path, or of standard input when path is "-".
+class CFileSource : public CByteSource {
+ public:
+  // path "-" is standard input. Throws CInputError ("PATH: cannot open the
+  // file for reading: REASON").
+  explicit CFileSource(const std::string& path);
+  ~CFileSource() override;
+  CFileSource(const CFileSource&) = delete;
+  CFileSource& operator=(const CFileSource&) = delete;
+
+  // Throws CInputError ("PATH: cannot read: REASON", standard input named
+  // so).
+  std::size_t Read(char* buffer, std::size_t size) override;
+  std::uint64_t SizeHint() const noexcept override { return Size_; }
+
+ private:
+  std::string Path_;
+  std::FILE* File_;
+  bool Owned_;  // false for standard input
+  std::uint64_t Size_;
+};
+
+#endif  // WMA_TOOLS_WMA_RUN_INPUT_BYTE_SOURCE_H_

@@ -1,0 +1,156 @@
+#include "tools/wma_run/input/csv_records.h"
+
+#include <cstring>
+
+#include "tools/wma_run/base/errors.h"
+
+namespace {
+
+bool Blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+}  // namespace
+
+std::string_view FieldText(const CFieldView& field, std::string& scratch) {
+  if (!field.Quoted) return field.Raw;
+  const std::string_view raw = field.Raw;
+  scratch.clear();
+  std::size_t at = 1;
+  for (;;) {
+    const char ch = raw[at++];
+    if (ch == '"') {
+      if (at < raw.size() && raw[at] == '"') {
+        scratch += '"';
+        ++at;
+        continue;
+      }
+      break;
+    }
+    scratch += ch;
+  }
+  // No doubled quote and nothing after the closing one: the bytes between
+  // the quotes are the text.
+  if (at == raw.size() && scratch.size() == at - 2) return raw.substr(1, at - 2);
+  scratch.append(raw.substr(at));
+  return scratch;
+}
+
+CRecordReader::CRecordReader(CByteSource& input, const std::string& source, std::size_t blockSize)
+    : Input_(input), Source_(source), Block_((blockSize < 4 ? 4 : blockSize) + 1, '\n') {}
+
+bool CRecordReader::Next(std::vector<CFieldView>& fields) {
+  if (!Started_) {
+    Started_ = true;
+    while (End_ < 3 && Refill()) {
+    }
+    if (End_ >= 3 && std::memcmp(Block_.data(), "\xEF\xBB\xBF", 3) == 0) At_ = BlankChecked_ = 3;
+  }
+  for (;;) {
+    if (At_ == End_) {
+      if (AtEnd_) {
+        fields.clear();
+        return false;
+      }
+      Refill();
+      continue;
+    }
+    RecordLine_ = Line_;
+    if (Parse(fields) == CParse::Done) return true;
+    Refill();
+  }
+}
+
+CRecordReader::CParse CRecordReader::Parse(std::vector<CFieldView>& fields) {
+  fields.clear();
+  const char* const block = Block_.data();
+  const char* const end = block + End_;
+  const char* p = block + At_;
+  const char* lineStart = p;
+  std::size_t line = Line_;
+  for (;;) {
+    const char* const begin = p;
+    const std::size_t column = static_cast<std::size_t>(p - lineStart) + 1;
+    const std::size_t fieldLine = line;
+    const bool quoted = p < end && *p == '"';
+    if (quoted) {
+      ++p;
+      for (;;) {
+        if (p == end) {
+          if (!AtEnd_) return CParse::NeedMore;
+          throw CInputError(Source_ + ":" + std::to_string(fieldLine) + ":" + std::to_string(column) +
+                            ": quoted field is not closed");
+        }
+        const char ch = *p++;
+        if (ch == '"') {
+          // At the block's end the scan below asks for more.
+          if (p == end || *p != '"') break;
+          ++p;
+        } else if (ch == '\n') {
+          ++line;
+          lineStart = p;
+        }
+      }
+    }
+    // Bytes up to the separator; a \r is one only before \n or at the end.
+    for (;;) {
+      // The sentinel after the block's bytes ends this loop.
+      while (!EndsField(*p)) ++p;
+      if (p == end) {
+        if (!AtEnd_) return CParse::NeedMore;
+        break;
+      }
+      if (*p != '\r') break;
+      if (p + 1 == end) {
+        if (!AtEnd_) return CParse::NeedMore;
+        break;
+      }
+      if (p[1] == '\n') break;
+      ++p;
+    }
+    fields.push_back(
+        CFieldView{std::string_view(begin, static_cast<std::size_t>(p - begin)), fieldLine, column, quoted});
+    if (p == end) break;
+    const char separator = *p++;
+    if (separator == ',') continue;
+    if (separator == '\r' && p < end && *p == '\n') ++p;
+    ++line;
+    break;
+  }
+  At_ = static_cast<std::size_t>(p - block);
+  Line_ = line;
+  return CParse::Done;
+}
+
+bool CRecordReader::Refill() {
+  CheckBlank(At_);
+  const std::size_t kept = End_ - At_;
+  if (At_ > 0) {
+    std::memmove(Block_.data(), Block_.data() + At_, kept);
+    BlankChecked_ -= At_;
+  }
+  At_ = 0;
+  End_ = kept;
+  // A record longer than the block.
+  if (End_ + 1 == Block_.size()) Block_.resize(Block_.size() * 2);
+  const std::size_t got = Input_.Read(Block_.data() + End_, Block_.size() - 1 - End_);
+  End_ += got;
+  BytesRead_ += got;
+  Block_[End_] = '\n';
+  if (got == 0) AtEnd_ = true;
+  return got != 0;
+}
+
+void CRecordReader::CheckBlank(std::size_t upTo) {
+  for (; OnlyBlank_ && BlankChecked_ < upTo; ++BlankChecked_) {
+    if (!Blank(Block_[BlankChecked_])) OnlyBlank_ = false;
+  }
+  if (BlankChecked_ < upTo) BlankChecked_ = upTo;
+}
+
+bool CRecordReader::InputIsBlank() {
+  for (;;) {
+    CheckBlank(End_);
+    if (!OnlyBlank_) return false;
+    At_ = End_;
+    if (!Refill()) return true;
+  }
+}

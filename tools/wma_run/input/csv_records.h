@@ -1,0 +1,100 @@
+// Splitting CSV bytes into records of fields, quote-aware, in one pass over
+// a block of the input at a time. Fields are views into the block, each
+// with the line and column where it starts, so that errors can name them.
+//
+// A record ends at \n or \r\n; a quoted field may hold separators, line
+// breaks and doubled quotes; text after a closing quote, up to the
+// separator, belongs to the field. A \r followed by anything but \n (or the
+// end) is an ordinary byte. Not thread-safe.
+#ifndef WMA_TOOLS_WMA_RUN_INPUT_CSV_RECORDS_H_
+#define WMA_TOOLS_WMA_RUN_INPUT_CSV_RECORDS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/wma_run/input/byte_source.h"
+
+struct CFieldView {
+  // The field's bytes as they stand in the input: for a quoted field, from
+  // the opening quote to the separator.
+  std::string_view Raw;
+  std::size_t Line;
+  std::size_t Column;  // 1-based byte position in its line
+  bool Quoted;
+};
+
+// The bytes that can end an unquoted field: ',', '\n' and '\r'.
+struct CFieldEnds {
+  static constexpr std::size_t Index(char ch) { return static_cast<unsigned char>(ch); }
+  constexpr CFieldEnds() { At[Index(',')] = At[Index('\n')] = At[Index('\r')] = true; }
+  bool operator()(char ch) const { return At[Index(ch)]; }
+  bool At[256] = {};
+};
+inline constexpr CFieldEnds EndsField;
+
+// The field's text as CSV means it: outer quotes removed and doubled quotes
+// made single. Returns a view into the field's bytes, or into scratch when
+// the text had to be rebuilt.
+std::string_view FieldText(const CFieldView& field, std::string& scratch);
+
+class CRecordReader {
+ public:
+  // Reads from input in blocks of blockSize bytes (more for a record that
+  // does not fit). A UTF-8 byte-order mark at the start is skipped. source
+  // names the input in error messages.
+  CRecordReader(CByteSource& input, const std::string& source, std::size_t blockSize = 1 << 20);
+
+  // The next record's fields, valid until the next call; false at the end
+  // of the input. Throws CInputError for a quoted field left open, and what
+  // the source throws.
+  bool Next(std::vector<CFieldView>& fields);
+
+  // Fast path for readers of plain rows, which look at the bytes
+  // themselves: the bytes from the next record to the end of those
+  // buffered, with a \n after them; empty when none are buffered.
+  // REQUIRES: Next was called before.
+  std::string_view Buffered() const noexcept { return std::string_view(Block_.data() + At_, End_ - At_); }
+  // Takes the next record, of size bytes on one line (its line end
+  // included), as read.
+  void SkipLine(std::size_t size) noexcept {
+    At_ += size;
+    RecordLine_ = Line_++;
+  }
+
+  // The line where the last record read starts.
+  std::size_t RecordLine() const noexcept { return RecordLine_; }
+  // Bytes of the input up to the end of the last record read, the order
+  // mark included.
+  std::uint64_t Position() const noexcept { return BytesRead_ - (End_ - At_); }
+  // True when every byte of the input after the order mark is a space, a
+  // tab, \r or \n. Reads the rest of the input to find out: call it only
+  // when no more records are wanted.
+  bool InputIsBlank();
+
+ private:
+  enum class CParse { Done, NeedMore };
+  CParse Parse(std::vector<CFieldView>& fields);
+  // Keeps the bytes not yet parsed and reads more after them; false at the
+  // end of the input.
+  bool Refill();
+  // Notes whether Block_ holds anything but blanks before upTo.
+  void CheckBlank(std::size_t upTo);
+
+  CByteSource& Input_;
+  const std::string& Source_;
+  std::vector<char> Block_;  // a sentinel \n follows the bytes filled
+  std::size_t At_ = 0;       // the next record starts here in Block_
+  std::size_t End_ = 0;      // bytes of Block_ filled
+  bool AtEnd_ = false;       // the input has no more bytes after End_
+  bool Started_ = false;
+  std::size_t Line_ = 1;
+  std::size_t RecordLine_ = 1;
+  std::uint64_t BytesRead_ = 0;
+  std::size_t BlankChecked_ = 0;  // Block_ checked for blanks up to here
+  bool OnlyBlank_ = true;         // no byte checked so far is other than blank
+};
+
+#endif  // WMA_TOOLS_WMA_RUN_INPUT_CSV_RECORDS_H_

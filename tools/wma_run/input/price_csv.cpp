@@ -1,0 +1,318 @@
+#include "tools/wma_run/input/price_csv.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "tools/wma_run/base/input_text.h"
+#include "tools/wma_run/input/bar_store.h"
+#include "tools/wma_run/input/csv_records.h"
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  const auto space = [](char ch) { return ch == ' ' || ch == '\t'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& ch : lower) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return lower;
+}
+
+// The number text spells; none when it spells none, or one past the range
+// of a double (outOfRange then says so).
+std::optional<double> ParseNumber(std::string_view text, bool* outOfRange = nullptr) {
+  text = WithoutPlusSign(Trim(text));
+  if (text.empty()) return std::nullopt;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (outOfRange != nullptr) *outOfRange = error == std::errc::result_out_of_range && end == text.data() + text.size();
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// yyyymmdd for trimmed dates spelled yyyy-mm-dd or yyyymmdd (a time may
+// follow); 0 for anything else.
+std::int32_t DateNumber(std::string_view text) {
+  std::int32_t number = 0;
+  int digits = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int digit = text[i] - '0';
+    if (digit >= 0 && digit <= 9) {
+      number = number * 10 + digit;
+      if (++digits == 8) return number;
+    } else if (text[i] != '-' || (i != 4 && i != 7)) {
+      break;
+    }
+  }
+  return 0;
+}
+
+enum Column { DateColumn, OpenColumn, HighColumn, LowColumn, CloseColumn, VolumeColumn, TimeColumn, ColumnCount };
+constexpr std::size_t Absent = std::numeric_limits<std::size_t>::max();
+
+std::optional<Column> KnownColumn(const std::string& name) {
+  if (name == "date" || name == "timestamp") return DateColumn;
+  if (name == "time") return TimeColumn;
+  if (name == "open") return OpenColumn;
+  if (name == "high") return HighColumn;
+  if (name == "low") return LowColumn;
+  if (name == "close") return CloseColumn;
+  if (name == "volume") return VolumeColumn;
+  return std::nullopt;
+}
+
+const char* const ColumnNames[ColumnCount] = {"Date", "Open", "High", "Low", "Close", "Volume", "Time"};
+// Where the number of each column from Open to Volume goes in a bar.
+constexpr double CBar::*BarNumbers[ColumnCount] = {nullptr,    &CBar::Open,  &CBar::High,
+                                                   &CBar::Low, &CBar::Close, &CBar::Volume};
+
+// hhmmss for trimmed times spelled hh:mm, hh:mm:ss, hhmm or hhmmss; 0 for
+// anything else.
+std::int32_t TimeNumber(std::string_view text) {
+  std::int32_t number = 0;
+  int digits = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int digit = text[i] - '0';
+    if (digit >= 0 && digit <= 9) {
+      if (++digits > 6) return 0;
+      number = number * 10 + digit;
+    } else if (text[i] != ':' || (i != 2 && i != 5)) {
+      return 0;
+    }
+  }
+  if (digits == 4) return number * 100;
+  return digits == 6 ? number : 0;
+}
+
+// What a header without a Close column may really be: the first line of a
+// file whose lines end in a lone CR (the whole file then reads as one
+// line), or text that is not UTF-8 (UTF-16 puts a NUL beside every ASCII
+// letter). Empty when it is neither.
+std::string WhatTheHeaderIs(std::string_view header) {
+  if (header.find('\0') != std::string_view::npos || header.rfind("\xFF\xFE", 0) == 0 ||
+      header.rfind("\xFE\xFF", 0) == 0) {
+    return ": the file is not UTF-8 text (NUL bytes or a UTF-16 byte-order mark: UTF-16?)";
+  }
+  if (header.find('\r') != std::string_view::npos) {
+    return ": no line ending found, only lone carriage returns (CR), which do not end a line here";
+  }
+  return "";
+}
+
+// Bars counted before the rest are estimated from the bytes they took.
+constexpr std::size_t EstimateAfter = 1024;
+
+class CTableReader {
+ public:
+  CTableReader(CByteSource& input, const std::string& source, CProgress* progress, std::size_t blockSize)
+      : Input_(input), Source_(source), Progress_(progress), Records_(input, source, blockSize) {}
+
+  CPriceTable Read() {
+    ReadHeader();
+    CPriceTable table;
+    table.HasDates = At_[DateColumn] != Absent;
+    for (;;) {
+      const std::size_t bars = Bars_.size();
+      if (bars == EstimateAfter && !Reserved_) Reserve(table);
+      if (bars % ProgressEvery == 0 && Progress_ != nullptr) {
+        Progress_->Report("reading", bars, Records_.Position(), Input_.SizeHint());
+      }
+      if (ReadPlainRow(table)) continue;
+      if (!Records_.Next(Fields_)) break;
+      if (!Blank()) ReadRow(table);
+    }
+    if (Bars_.size() == 0) throw CInputError(Where(HeaderLine_, 1) + "the file has a header but no bars");
+    table.Bars = Bars_.Take();
+    return table;
+  }
+
+ private:
+  std::string Where(std::size_t line, std::size_t column) const {
+    return Printable(Source_, 200) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+  }
+
+  std::string_view Text(const CFieldView& field) { return FieldText(field, Scratch_); }
+
+  bool Blank() { return Fields_.size() == 1 && Trim(Text(Fields_[0])).empty(); }
+
+  void ReadHeader() {
+    while (Records_.Next(Fields_) && Blank()) {
+    }
+    At_.fill(Absent);
+    for (std::size_t i = 0; i < Fields_.size(); ++i) {
+      const std::optional<Column> known = KnownColumn(Lower(Trim(Text(Fields_[i]))));
+      if (!known) continue;
+      if (At_[*known] != Absent) {
+        throw CInputError(Where(Fields_[i].Line, Fields_[i].Column) + "the header names a " + ColumnNames[*known] +
+                          " column twice");
+      }
+      At_[*known] = i;
+    }
+    // A Time column alone is the bars' date (or timestamp); beside a Date
+    // column it is their time of day.
+    if (At_[DateColumn] == Absent) std::swap(At_[DateColumn], At_[TimeColumn]);
+    HeaderLine_ = Fields_.empty() ? 1 : Fields_.front().Line;
+    if (At_[CloseColumn] == Absent) {
+      bool numbers = true;
+      // The fields' texts are read before InputIsBlank, which may read on
+      // into the room they lie in.
+      std::string header;
+      for (const CFieldView& field : Fields_) {
+        numbers = numbers && ParseNumber(Text(field)).has_value();
+        header += Text(field);
+      }
+      if (Records_.InputIsBlank()) throw CInputError(Printable(Source_, 200) + ":1:1: the file is empty");
+      if (numbers) {
+        throw CInputError(Where(HeaderLine_, 1) + "no header line: the first line holds numbers, not column names");
+      }
+      throw CInputError(Where(HeaderLine_, 1) + "the header has no Close column" + WhatTheHeaderIs(header));
+    }
+    Columns_ = Fields_.size();
+    FirstRowAt_ = Records_.Position();
+    Numbers_.assign(Columns_, nullptr);
+    for (std::size_t column = OpenColumn; column <= VolumeColumn; ++column) {
+      if (At_[column] != Absent) Numbers_[At_[column]] = BarNumbers[column];
+    }
+  }
+
+  // Fast path for the common row: unquoted fields on one line, numbers
+  // with nothing around them, all in the block. Reads it as ReadRow would
+  // and returns true; returns false, having read nothing, for any other.
+  bool ReadPlainRow(CPriceTable& table) {
+    const std::string_view buffered = Records_.Buffered();
+    const char* p = buffered.data();
+    const char* const end = p + buffered.size();
+    if (p == end || Bars_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      return false;
+    }
+    CBar bar;
+    std::string_view date;
+    std::string_view time;
+    for (std::size_t field = 0; field < Columns_; ++field) {
+      const char* fieldEnd = p;
+      if (Numbers_[field] != nullptr) {
+        const auto [last, error] = std::from_chars(p, end, bar.*Numbers_[field]);
+        if (error != std::errc() || last == p) return false;
+        fieldEnd = last;
+      } else {
+        if (*p == '"') return false;
+        while (!EndsField(*fieldEnd)) ++fieldEnd;  // the \n after the block ends it
+        const std::string_view text(p, static_cast<std::size_t>(fieldEnd - p));
+        if (field == At_[DateColumn]) date = text;
+        if (field == At_[TimeColumn]) time = text;
+      }
+      if (fieldEnd == end) return false;
+      p = fieldEnd + 1;
+      if (field + 1 < Columns_) {
+        if (*fieldEnd != ',') return false;
+      } else if (*fieldEnd == '\r' && p < end && *p == '\n') {
+        ++p;
+      } else if (*fieldEnd != '\n') {
+        return false;
+      }
+    }
+    Records_.SkipLine(static_cast<std::size_t>(p - buffered.data()));
+    AddBar(table, bar, date, time);
+    return true;
+  }
+
+  void ReadRow(CPriceTable& table) {
+    const std::size_t line = Records_.RecordLine();
+    if (Fields_.size() != Columns_) {
+      const CFieldView& field = Fields_.size() < Columns_ ? Fields_.back() : Fields_[Columns_];
+      const std::size_t at = Fields_.size() < Columns_ ? field.Column + Text(field).size() : field.Column;
+      throw CInputError(Where(Fields_.size() < Columns_ ? line : field.Line, at) + "the row has " +
+                        std::to_string(Fields_.size()) + " fields, the header " + std::to_string(Columns_));
+    }
+    if (Bars_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      throw CInputError(Where(line, 1) + "more bars than a data object holds");
+    }
+    CBar bar;
+    for (std::size_t column = OpenColumn; column <= VolumeColumn; ++column) {
+      if (At_[column] == Absent) continue;
+      const CFieldView& field = Fields_[At_[column]];
+      bool outOfRange = false;
+      const std::optional<double> value = ParseNumber(Text(field), &outOfRange);
+      if (!value) {
+        throw CInputError(Where(field.Line, field.Column) + ColumnNames[column] +
+                          (outOfRange ? " is out of the range of a double: \"" : " is not a number: \"") +
+                          Printable(Text(field)) + "\"");
+      }
+      bar.*BarNumbers[column] = *value;
+    }
+    // Text() of one field may reuse the scratch room of another: the time is
+    // copied out before the date is read.
+    std::string time = At_[TimeColumn] != Absent ? std::string(Text(Fields_[At_[TimeColumn]])) : std::string();
+    AddBar(table, bar, table.HasDates ? Text(Fields_[At_[DateColumn]]) : std::string_view(), time);
+  }
+
+  // Adds bar, its numbers read, with the texts of its date and time
+  // fields; a bar with both is dated "DATE TIME" in the table.
+  void AddBar(CPriceTable& table, CBar& bar, std::string_view date, std::string_view time) {
+    if (At_[OpenColumn] == Absent) bar.Open = bar.Close;
+    if (At_[HighColumn] == Absent) bar.High = bar.Close;
+    if (At_[LowColumn] == Absent) bar.Low = bar.Close;
+    date = Trim(date);
+    bar.Date = DateNumber(date);
+    if (At_[TimeColumn] == Absent) {
+      table.Dates.Append(date);
+    } else {
+      time = Trim(time);
+      bar.Time = TimeNumber(time);
+      Stamp_.assign(date).append(1, ' ').append(time);
+      table.Dates.Append(Stamp_);
+    }
+    Bars_.Add(bar);
+  }
+
+  // Room for the bars the rest of the input holds at the rate of the rows
+  // so far, and a quarter more: rows that grow longer cost no copy.
+  void Reserve(CPriceTable& table) {
+    const std::uint64_t size = Input_.SizeHint();
+    const std::uint64_t read = Records_.Position() - FirstRowAt_;
+    Reserved_ = true;
+    if (size <= Records_.Position() || read == 0) return;
+    const std::uint64_t rest = (size - Records_.Position()) * Bars_.size() / read;
+    const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(
+        rest + rest / 4, static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - Bars_.size()));
+    Bars_.Reserve(Bars_.size() + more);
+    table.Dates.Reserve(more, table.Dates[0].size());
+  }
+
+  CByteSource& Input_;
+  const std::string& Source_;
+  CProgress* Progress_;
+  CRecordReader Records_;
+  CBarStore Bars_;
+  std::vector<CFieldView> Fields_;
+  std::string Scratch_;
+  std::string Stamp_;  // a bar's date and time, joined
+  std::array<std::size_t, ColumnCount> At_;
+  std::size_t Columns_ = 0;
+  std::vector<double CBar::*> Numbers_;  // where each field's number goes; null for fields that hold none
+  std::size_t HeaderLine_ = 1;
+  std::uint64_t FirstRowAt_ = 0;
+  bool Reserved_ = false;
+};
+
+}  // namespace
+
+CPriceTable ReadPriceCsv(CByteSource& input, const std::string& source, CProgress* progress, std::size_t blockSize) {
+  return CTableReader(input, source, progress, blockSize).Read();
+}
+
+CPriceTable ReadPriceCsv(std::string_view text, const std::string& source) {
+  CTextSource input(text);
+  return ReadPriceCsv(input, source, nullptr, std::min(text.size() + 1, PriceCsvBlockSize));
+}

@@ -1,0 +1,50 @@
+// Reading price bars from CSV text.
+//
+// The text has a header line naming its columns; names are matched without
+// regard to case. Close is required; Date (or Time, or Timestamp), Open,
+// High, Low and Volume are used when present, other columns are ignored.
+// Fields are separated by commas and may be quoted ("a ""b"", c"); CRLF line
+// ends, a UTF-8 byte-order mark and blank lines are accepted. Numbers are
+// read in the C form whatever the locale (nan, inf and -inf included).
+//
+// The text is read in one pass, a block at a time: reading costs the bars
+// and their dates, never a copy of the text.
+#ifndef WMA_TOOLS_WMA_RUN_INPUT_PRICE_CSV_H_
+#define WMA_TOOLS_WMA_RUN_INPUT_PRICE_CSV_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/qv_base_data.h"
+#include "tools/wma_run/base/errors.h"
+#include "tools/wma_run/base/progress.h"
+#include "tools/wma_run/input/byte_source.h"
+#include "tools/wma_run/input/date_texts.h"
+
+struct CPriceTable {
+  std::vector<CBar> Bars;
+  // The date text of every bar, as the file spells it; empty texts when the
+  // file has no date column.
+  CDateTexts Dates;
+  bool HasDates = false;
+};
+
+// How many bytes the reader takes from its source at a time.
+inline constexpr std::size_t PriceCsvBlockSize = 1 << 20;
+
+// Reads the bars of input. source names the input in error messages.
+// When the input's size is known, the bars are reserved from an estimate
+// made on the first rows. progress, when not null, hears how far the
+// reading has come.
+// Throws CInputError when the text is empty, has no header or no Close
+// column, when a row has too few or too many fields, when a used field is
+// not a number, when a quote is left open, or when the input cannot be read.
+CPriceTable ReadPriceCsv(CByteSource& input, const std::string& source, CProgress* progress = nullptr,
+                         std::size_t blockSize = PriceCsvBlockSize);
+
+// The same for text in memory.
+CPriceTable ReadPriceCsv(std::string_view text, const std::string& source);
+
+#endif  // WMA_TOOLS_WMA_RUN_INPUT_PRICE_CSV_H_

@@ -1,0 +1,23 @@
+// Making a long output on several threads while keeping its order: chunk
+// i is made on whichever worker thread is free, and the chunks reach the
+// sink one by one in the order of their numbers, from the calling thread.
+#ifndef WMA_TOOLS_WMA_RUN_OUTPUT_ORDERED_CHUNKS_H_
+#define WMA_TOOLS_WMA_RUN_OUTPUT_ORDERED_CHUNKS_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "tools/wma_run/output/byte_sink.h"
+
+// Makes chunks 0 to count - 1 with make(i, out), which appends chunk i to
+// out, on workers threads, and writes each to sink in order; written(i) is
+// called on the calling thread after chunk i is written. At most twice as
+// many chunks as workers are held at a time. make may run on any of the
+// workers and must be safe to call from several at once.
+// REQUIRES: workers >= 1.
+// Throws what make or sink throws, once every worker has stopped.
+void WriteChunksInOrder(std::size_t count, unsigned workers, const std::function<void(std::size_t, std::string&)>& make,
+                        CByteSink& sink, const std::function<void(std::size_t)>& written);
+
+#endif  // WMA_TOOLS_WMA_RUN_OUTPUT_ORDERED_CHUNKS_H_

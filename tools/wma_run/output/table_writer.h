@@ -1,0 +1,37 @@
+// The result table: bar, date, close, then one column per plotted line in
+// the order the lines were first plotted; an empty cell where nothing was
+// plotted. Numbers are exact (see number_text.h). The table is formatted
+// into a block at a time and handed on as each block fills, so writing it
+// costs one block of memory whatever its length.
+#ifndef WMA_TOOLS_WMA_RUN_OUTPUT_TABLE_WRITER_H_
+#define WMA_TOOLS_WMA_RUN_OUTPUT_TABLE_WRITER_H_
+
+#include <cstddef>
+#include <string>
+
+#include "sysfuncs/host_data.h"
+#include "tools/wma_run/base/progress.h"
+#include "tools/wma_run/input/date_texts.h"
+#include "tools/wma_run/input/price_csv.h"
+#include "tools/wma_run/output/byte_sink.h"
+
+struct CWriteOptions {
+  // How many bytes the writer hands on at a time, at least.
+  std::size_t BlockSize = 1 << 20;
+  // Threads that format the table: 1 formats it on the calling thread as
+  // it goes out; more format blocks of rows side by side while the calling
+  // thread hands them on in order. The bytes are the same either way.
+  unsigned Threads = 1;
+  CProgress* Progress = nullptr;  // hears how far the writing has come, when not null
+};
+
+// Writes the table of host's bars to sink, with the date texts of dates.
+// host and dates are only read, from every formatting thread.
+// REQUIRES: dates holds one text per bar of host.
+// Throws what sink throws.
+void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options = {});
+
+// The whole table as one string, for tables that are small.
+std::string FormatTable(const CPriceTable& table, const CHostData& host);
+
+#endif  // WMA_TOOLS_WMA_RUN_OUTPUT_TABLE_WRITER_H_

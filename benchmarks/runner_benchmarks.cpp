@@ -39,10 +39,10 @@
 
 #include "loader/plugin_loader.h"
 #include "sysfuncs/host_data.h"
-#include "tools/wma_run/input/byte_source.h"
 #include "tools/wma_run/base/number_text.h"
-#include "tools/wma_run/input/price_csv.h"
 #include "tools/wma_run/command/run.h"
+#include "tools/wma_run/input/byte_source.h"
+#include "tools/wma_run/input/price_csv.h"
 #include "tools/wma_run/output/table_writer.h"
 
 extern char** environ;
@@ -127,7 +127,7 @@ const CRun& FileRun(std::size_t bars) {
   CRun& run = runs[bars];
   if (!run.Host) {
     CFileSource input(BarsFile(bars));
-    run = RunPlugin(LoadedExecute(), ReadPriceCsv(input, "bench.csv").Bars, {});
+    run = RunPlugin(LoadedExecute(), ReadPriceCsv(input).Bars, {});
   }
   return run;
 }
@@ -228,7 +228,7 @@ void BM_ReadCsv(benchmark::State& state) {
   const std::string& path = BarsFile(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     CFileSource input(path);
-    CPriceTable table = ReadPriceCsv(input, "bench.csv");
+    CPriceTable table = ReadPriceCsv(input);
     benchmark::DoNotOptimize(table.Bars.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -242,7 +242,7 @@ class CNullSink : public CByteSink {
 void BM_WriteTable(benchmark::State& state) {
   const auto bars = static_cast<std::size_t>(state.range(0));
   CFileSource input(BarsFile(bars));
-  const CPriceTable table = ReadPriceCsv(input, "bench.csv");
+  const CPriceTable table = ReadPriceCsv(input);
   const CRun& run = FileRun(bars);
   for (auto _ : state) {
     CNullSink sink;

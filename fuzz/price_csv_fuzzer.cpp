@@ -36,9 +36,9 @@ bool NamesLineAndColumn(const std::string& message) {
 
 // The bars, dates and error of reading text in blocks of blockSize bytes.
 std::string Outcome(std::string_view text, std::size_t blockSize) {
-  CTextSource input(text);
+  CTextSource input(text, "fuzz.csv");
   try {
-    const CPriceTable table = ReadPriceCsv(input, "fuzz.csv", nullptr, blockSize);
+    const CPriceTable table = ReadPriceCsv(input, nullptr, blockSize);
     std::string out;
     for (std::size_t bar = 0; bar < table.Bars.size(); ++bar) {
       const CBar& b = table.Bars[bar];

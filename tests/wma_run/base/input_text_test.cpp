@@ -38,6 +38,13 @@ TEST(InputText, PrintableEscapesWhatATerminalWouldActOn) {
   EXPECT_EQ(Printable(std::string(100, 'z'), 10), std::string(10, 'z') + "...");
 }
 
+TEST(InputText, DisplayNameKeepsBackslashesAndEscapesTheRest) {
+  EXPECT_EQ(DisplayName("C:\\data\\bars.csv"), "C:\\data\\bars.csv");
+  EXPECT_EQ(DisplayName("a\x1b[2J\nb\xff"), "a\\x1b[2J\\x0ab\\xff");
+  EXPECT_EQ(DisplayName(std::string(300, 'n')), std::string(200, 'n') + "...");
+  EXPECT_EQ(PlaceInInput("C:\\a.csv", 12, 7), "C:\\a.csv:12:7: ");
+}
+
 TEST(InputText, TerminalSafeEscapesOnlyWhatATerminalWouldActOn) {
   EXPECT_EQ(TerminalSafe("C:\\data\\x.csv: cannot open\nRun with --help"),
             "C:\\data\\x.csv: cannot open\nRun with --help");

@@ -78,6 +78,7 @@ std::string ReadFile(const std::string& path) {
 class CUnsizedSource : public CByteSource {
  public:
   explicit CUnsizedSource(CByteSource& bytes) : Bytes_(bytes) {}
+  std::string Name() const override { return Bytes_.Name(); }
   std::size_t Read(char* buffer, std::size_t size) override { return Bytes_.Read(buffer, size); }
 
  private:
@@ -152,7 +153,7 @@ class LargeFile : public ::testing::Test {
   static std::string Runner(const CRunOptions& options, unsigned threads, bool sized) {
     CFileSource file(Input);
     CUnsizedSource unsized(file);
-    CPriceTable table = ReadPriceCsv(sized ? static_cast<CByteSource&>(file) : unsized, Input);
+    CPriceTable table = ReadPriceCsv(sized ? static_cast<CByteSource&>(file) : unsized);
     const CRun run = RunPlugin(TestPlugin().Execute(), std::move(table.Bars), options);
     CWriteOptions writing;
     writing.Threads = threads;

@@ -20,6 +20,7 @@ namespace {
 class CTrickleSource : public CByteSource {
  public:
   explicit CTrickleSource(std::string_view text) : Text_(text) {}
+  std::string Name() const override { return "t.csv"; }
   std::size_t Read(char* buffer, std::size_t size) override {
     if (At_ == Text_.size() || size == 0) return 0;
     *buffer = Text_[At_++];
@@ -88,19 +89,19 @@ TEST(PriceCsvBlocks, EveryBlockSizeReadsAsOneBlock) {
     SCOPED_TRACE(text);
     const std::string whole = Outcome([&] { return ReadPriceCsv(text, "t.csv"); });
     for (std::size_t block : {4, 5, 6, 7, 11, 16, 64}) {
-      CTextSource input(text);
-      EXPECT_EQ(Outcome([&] { return ReadPriceCsv(input, "t.csv", nullptr, block); }), whole) << "block " << block;
+      CTextSource input(text, "t.csv");
+      EXPECT_EQ(Outcome([&] { return ReadPriceCsv(input, nullptr, block); }), whole) << "block " << block;
     }
     CTrickleSource trickle(text);
-    EXPECT_EQ(Outcome([&] { return ReadPriceCsv(trickle, "t.csv", nullptr, 8); }), whole) << "a byte a read";
+    EXPECT_EQ(Outcome([&] { return ReadPriceCsv(trickle, nullptr, 8); }), whole) << "a byte a read";
   }
 }
 
 TEST(PriceCsvBlocks, RecordsLongerThanTheBlock) {
   const std::string date(1000, 'd');
   const std::string text = "Date,Close\n" + date + ",1\n\"" + date + "\n" + date + "\",2\n";
-  CTextSource input(text);
-  const CPriceTable table = ReadPriceCsv(input, "t.csv", nullptr, 16);
+  CTextSource input(text, "t.csv");
+  const CPriceTable table = ReadPriceCsv(input, nullptr, 16);
   ASSERT_EQ(table.Bars.size(), 2u);
   EXPECT_EQ(table.Dates[0], date);
   EXPECT_EQ(table.Dates[1], date + "\n" + date);

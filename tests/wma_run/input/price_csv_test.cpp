@@ -150,4 +150,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"LineAfterQuotedBreak", "Date,Close\n\"a\nb\",1\nc,x\n", "4:3", "not a number"}),
     [](const auto& test) { return std::string(test.param.what); });
 
+// Both readers, the record reader (a quote left open) and the table
+// reader (a field that is not a number, an empty file), name the input one
+// way: backslashes as typed, control bytes and bytes that are not UTF-8
+// escaped.
+TEST(PriceCsv, EveryErrorNamesTheInputOneWay) {
+  struct {
+    std::string name;
+    std::string shown;
+  } const names[] = {
+      {"C:\\data\\a.csv", "C:\\data\\a.csv"},
+      {"x\x1b[2J\xff.csv", "x\\x1b[2J\\xff.csv"},
+      {"caf\xc3\xa9.csv", "caf\xc3\xa9.csv"},
+  };
+  struct {
+    const char* text;
+    const char* where;
+  } const inputs[] = {{"Date,Close\n\"d,1\n", "2:1"}, {"Date,Close\nd,x\n", "2:3"}, {"", "1:1"}};
+  for (const auto& name : names) {
+    for (const auto& input : inputs) {
+      try {
+        ReadPriceCsv(input.text, name.name);
+        ADD_FAILURE() << "no error for " << input.text;
+      } catch (const CInputError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind(name.shown + ":" + input.where + ": ", 0), 0u) << error.what();
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -8,7 +8,7 @@
 
 // Bad input, or an input that cannot be read: the message names the source,
 // and for a place in it the line and the column ("bars.csv:12:7: ...",
-// built by PlaceInInput, base/source_name.h).
+// built by PlaceInInput, base/input_text.h).
 class CInputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -1,5 +1,7 @@
 #include "tools/wma_run/base/input_text.h"
 
+#include <string>
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence of two or more bytes that
@@ -61,6 +63,16 @@ std::string_view WithoutPlusSign(std::string_view text) {
 std::string Printable(std::string_view text, std::size_t mostBytes) {
   if (text.size() <= mostBytes) return Escaped(text, false, true);
   return Escaped(text.substr(0, mostBytes), false, true) + "...";
+}
+
+std::string DisplayName(std::string_view name) {
+  constexpr std::size_t MostBytes = 200;
+  if (name.size() <= MostBytes) return Escaped(name, false, false);
+  return Escaped(name.substr(0, MostBytes), false, false) + "...";
+}
+
+std::string PlaceInInput(std::string_view name, std::size_t line, std::size_t column) {
+  return DisplayName(name) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
 }
 
 std::string TerminalSafe(std::string_view message) { return Escaped(message, true, false); }

@@ -17,6 +17,17 @@ std::string_view WithoutPlusSign(std::string_view text);
 // mostBytes bytes of text, with "..." in their place.
 std::string Printable(std::string_view text, std::size_t mostBytes = 60);
 
+// The name of an input (a path, "standard input") as every message shows
+// it: control bytes and bytes that are not UTF-8 as \xNN, backslashes as
+// they are, so that a Windows path reads as it was typed; cut after 200
+// bytes, with "..." in their place.
+std::string DisplayName(std::string_view name);
+
+// "NAME:LINE:COLUMN: ", the start of every message about a place in the
+// input called name (shown as DisplayName shows it). line and column are
+// 1-based, the column a byte position in its line.
+std::string PlaceInInput(std::string_view name, std::size_t line, std::size_t column);
+
 // A message as it may go to a terminal: control bytes but line feeds, and
 // bytes that are not UTF-8, as \xNN; nothing cut, backslashes as they are.
 std::string TerminalSafe(std::string_view message);

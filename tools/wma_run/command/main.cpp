@@ -184,12 +184,13 @@ int main(int argc, char** argv) {
                                  ? ParseThreads(threadsText)
                                  : std::max(1u, std::min(DefaultThreadsAtMost, std::thread::hardware_concurrency()));
 
-    const std::string source = barsPath == "-" ? "<stdin>" : barsPath;
     CPriceTable table;
+    std::string source;
     {
       // Closed before any output replaces it: -o may name the input.
       CFileSource input(barsPath);
-      table = ReadPriceCsv(input, source, &progress);
+      source = input.Name();
+      table = ReadPriceCsv(input, &progress);
     }
 
     const CPlugin plugin(pluginPath.empty() ? ExecutableDirectory() + PluginFileName() : pluginPath);

@@ -24,10 +24,10 @@ std::string Reason() { return std::strerror(errno); }
 }  // namespace
 
 CFileSource::CFileSource(const std::string& path)
-    : Path_(path == "-" ? "standard input" : Printable(path, 200)),
+    : Name_(path == "-" ? StandardInputName : path),
       File_(path == "-" ? stdin : std::fopen(path.c_str(), "rb")),
       Owned_(path != "-") {
-  if (File_ == nullptr) throw CInputError(Path_ + ": cannot open the file for reading: " + Reason());
+  if (File_ == nullptr) throw CInputError(DisplayName(Name_) + ": cannot open the file for reading: " + Reason());
   Size_ = RegularFileSize(File_);
   if (Size_ == 0) WidenPipe(File_);
 }
@@ -38,6 +38,6 @@ CFileSource::~CFileSource() {
 
 std::size_t CFileSource::Read(char* buffer, std::size_t size) {
   const std::size_t count = std::fread(buffer, 1, size, File_);
-  if (count == 0 && std::ferror(File_)) throw CInputError(Path_ + ": cannot read: " + Reason());
+  if (count == 0 && std::ferror(File_)) throw CInputError(DisplayName(Name_) + ": cannot read: " + Reason());
   return count;
 }

@@ -11,10 +11,17 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+
+// The name standard input goes by in every message.
+inline constexpr char StandardInputName[] = "standard input";
 
 class CByteSource {
  public:
   virtual ~CByteSource() = default;
+  // The source's name as given (a path, StandardInputName); messages show
+  // it through DisplayName (base/input_text.h).
+  virtual std::string Name() const = 0;
   // Copies up to size bytes into buffer and returns how many; 0 only at the
   // end. Throws CInputError when the bytes cannot be read.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
@@ -23,35 +30,37 @@ class CByteSource {
   virtual std::uint64_t SizeHint() const noexcept { return 0; }
 };
 
-// The bytes of text, which must outlive the source.
+// The bytes of text, which must outlive the source, under name.
 class CTextSource : public CByteSource {
  public:
-  explicit CTextSource(std::string_view text) : Text_(text) {}
+  CTextSource(std::string_view text, std::string name) : Text_(text), Name_(std::move(name)) {}
+  std::string Name() const override { return Name_; }
   std::size_t Read(char* buffer, std::size_t size) override;
   std::uint64_t SizeHint() const noexcept override { return Text_.size(); }
 
  private:
   std::string_view Text_;
+  std::string Name_;
   std::size_t At_ = 0;
 };
 
 // The bytes of the file at path, or of standard input when path is "-".
 class CFileSource : public CByteSource {
  public:
-  // path "-" is standard input. Throws CInputError ("PATH: cannot open the
-  // file for reading: REASON").
+  // path "-" is standard input, named StandardInputName. Throws CInputError
+  // ("NAME: cannot open the file for reading: REASON").
   explicit CFileSource(const std::string& path);
   ~CFileSource() override;
   CFileSource(const CFileSource&) = delete;
   CFileSource& operator=(const CFileSource&) = delete;
 
-  // Throws CInputError ("PATH: cannot read: REASON", standard input named
-  // so).
+  std::string Name() const override { return Name_; }
+  // Throws CInputError ("NAME: cannot read: REASON").
   std::size_t Read(char* buffer, std::size_t size) override;
   std::uint64_t SizeHint() const noexcept override { return Size_; }
 
  private:
-  std::string Path_;
+  std::string Name_;
   std::FILE* File_;
   bool Owned_;  // false for standard input
   std::uint64_t Size_;

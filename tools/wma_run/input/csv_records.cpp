@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tools/wma_run/base/errors.h"
+#include "tools/wma_run/base/input_text.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ std::string_view FieldText(const CFieldView& field, std::string& scratch) {
   return scratch;
 }
 
-CRecordReader::CRecordReader(CByteSource& input, const std::string& source, std::size_t blockSize)
-    : Input_(input), Source_(source), Block_((blockSize < 4 ? 4 : blockSize) + 1, '\n') {}
+CRecordReader::CRecordReader(CByteSource& input, std::size_t blockSize)
+    : Input_(input), Block_((blockSize < 4 ? 4 : blockSize) + 1, '\n') {}
 
 bool CRecordReader::Next(std::vector<CFieldView>& fields) {
   if (!Started_) {
@@ -76,8 +77,7 @@ CRecordReader::CParse CRecordReader::Parse(std::vector<CFieldView>& fields) {
       for (;;) {
         if (p == end) {
           if (!AtEnd_) return CParse::NeedMore;
-          throw CInputError(Source_ + ":" + std::to_string(fieldLine) + ":" + std::to_string(column) +
-                            ": quoted field is not closed");
+          throw CInputError(PlaceInInput(Input_.Name(), fieldLine, column) + "quoted field is not closed");
         }
         const char ch = *p++;
         if (ch == '"') {

@@ -43,9 +43,8 @@ std::string_view FieldText(const CFieldView& field, std::string& scratch);
 class CRecordReader {
  public:
   // Reads from input in blocks of blockSize bytes (more for a record that
-  // does not fit). A UTF-8 byte-order mark at the start is skipped. source
-  // names the input in error messages.
-  CRecordReader(CByteSource& input, const std::string& source, std::size_t blockSize = 1 << 20);
+  // does not fit). A UTF-8 byte-order mark at the start is skipped.
+  explicit CRecordReader(CByteSource& input, std::size_t blockSize = 1 << 20);
 
   // The next record's fields, valid until the next call; false at the end
   // of the input. Throws CInputError for a quoted field left open, and what
@@ -84,7 +83,6 @@ class CRecordReader {
   void CheckBlank(std::size_t upTo);
 
   CByteSource& Input_;
-  const std::string& Source_;
   std::vector<char> Block_;  // a sentinel \n follows the bytes filled
   std::size_t At_ = 0;       // the next record starts here in Block_
   std::size_t End_ = 0;      // bytes of Block_ filled

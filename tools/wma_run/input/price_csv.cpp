@@ -115,8 +115,8 @@ constexpr std::size_t EstimateAfter = 1024;
 
 class CTableReader {
  public:
-  CTableReader(CByteSource& input, const std::string& source, CProgress* progress, std::size_t blockSize)
-      : Input_(input), Source_(source), Progress_(progress), Records_(input, source, blockSize) {}
+  CTableReader(CByteSource& input, CProgress* progress, std::size_t blockSize)
+      : Input_(input), Progress_(progress), Records_(input, blockSize) {}
 
   CPriceTable Read() {
     ReadHeader();
@@ -138,9 +138,7 @@ class CTableReader {
   }
 
  private:
-  std::string Where(std::size_t line, std::size_t column) const {
-    return Printable(Source_, 200) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
-  }
+  std::string Where(std::size_t line, std::size_t column) const { return PlaceInInput(Input_.Name(), line, column); }
 
   std::string_view Text(const CFieldView& field) { return FieldText(field, Scratch_); }
 
@@ -172,7 +170,7 @@ class CTableReader {
         numbers = numbers && ParseNumber(Text(field)).has_value();
         header += Text(field);
       }
-      if (Records_.InputIsBlank()) throw CInputError(Printable(Source_, 200) + ":1:1: the file is empty");
+      if (Records_.InputIsBlank()) throw CInputError(Where(1, 1) + "the file is empty");
       if (numbers) {
         throw CInputError(Where(HeaderLine_, 1) + "no header line: the first line holds numbers, not column names");
       }
@@ -291,7 +289,6 @@ class CTableReader {
   }
 
   CByteSource& Input_;
-  const std::string& Source_;
   CProgress* Progress_;
   CRecordReader Records_;
   CBarStore Bars_;
@@ -308,11 +305,11 @@ class CTableReader {
 
 }  // namespace
 
-CPriceTable ReadPriceCsv(CByteSource& input, const std::string& source, CProgress* progress, std::size_t blockSize) {
-  return CTableReader(input, source, progress, blockSize).Read();
+CPriceTable ReadPriceCsv(CByteSource& input, CProgress* progress, std::size_t blockSize) {
+  return CTableReader(input, progress, blockSize).Read();
 }
 
-CPriceTable ReadPriceCsv(std::string_view text, const std::string& source) {
-  CTextSource input(text);
-  return ReadPriceCsv(input, source, nullptr, std::min(text.size() + 1, PriceCsvBlockSize));
+CPriceTable ReadPriceCsv(std::string_view text, const std::string& name) {
+  CTextSource input(text, name);
+  return ReadPriceCsv(input, nullptr, std::min(text.size() + 1, PriceCsvBlockSize));
 }

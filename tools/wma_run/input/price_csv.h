@@ -34,17 +34,16 @@ struct CPriceTable {
 // How many bytes the reader takes from its source at a time.
 inline constexpr std::size_t PriceCsvBlockSize = 1 << 20;
 
-// Reads the bars of input. source names the input in error messages.
+// Reads the bars of input; error messages name the input by its Name().
 // When the input's size is known, the bars are reserved from an estimate
 // made on the first rows. progress, when not null, hears how far the
 // reading has come.
 // Throws CInputError when the text is empty, has no header or no Close
 // column, when a row has too few or too many fields, when a used field is
 // not a number, when a quote is left open, or when the input cannot be read.
-CPriceTable ReadPriceCsv(CByteSource& input, const std::string& source, CProgress* progress = nullptr,
-                         std::size_t blockSize = PriceCsvBlockSize);
+CPriceTable ReadPriceCsv(CByteSource& input, CProgress* progress = nullptr, std::size_t blockSize = PriceCsvBlockSize);
 
-// The same for text in memory.
-CPriceTable ReadPriceCsv(std::string_view text, const std::string& source);
+// The same for text in memory, called name.
+CPriceTable ReadPriceCsv(std::string_view text, const std::string& name);
 
 #endif  // WMA_TOOLS_WMA_RUN_INPUT_PRICE_CSV_H_

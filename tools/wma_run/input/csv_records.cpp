@@ -9,36 +9,32 @@ namespace {
 
 bool Blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
-}  // namespace
-
-std::string_view FieldText(const CFieldView& field, std::string& scratch) {
-  if (!field.Quoted) return field.Raw;
-  const std::string_view raw = field.Raw;
-  scratch.clear();
+// The text of the quoted field whose bytes, from its opening quote to its
+// separator, are raw.
+void Unquote(std::string_view raw, std::string& text) {
+  text.clear();
   std::size_t at = 1;
   for (;;) {
     const char ch = raw[at++];
     if (ch == '"') {
       if (at < raw.size() && raw[at] == '"') {
-        scratch += '"';
+        text += '"';
         ++at;
         continue;
       }
       break;
     }
-    scratch += ch;
+    text += ch;
   }
-  // No doubled quote and nothing after the closing one: the bytes between
-  // the quotes are the text.
-  if (at == raw.size() && scratch.size() == at - 2) return raw.substr(1, at - 2);
-  scratch.append(raw.substr(at));
-  return scratch;
+  text.append(raw.substr(at));
 }
+
+}  // namespace
 
 CRecordReader::CRecordReader(CByteSource& input, std::size_t blockSize)
     : Input_(input), Block_((blockSize < 4 ? 4 : blockSize) + 1, '\n') {}
 
-bool CRecordReader::Next(std::vector<CFieldView>& fields) {
+bool CRecordReader::Next(std::vector<CField>& fields) {
   if (!Started_) {
     Started_ = true;
     while (End_ < 3 && Refill()) {
@@ -60,8 +56,8 @@ bool CRecordReader::Next(std::vector<CFieldView>& fields) {
   }
 }
 
-CRecordReader::CParse CRecordReader::Parse(std::vector<CFieldView>& fields) {
-  fields.clear();
+CRecordReader::CParse CRecordReader::Parse(std::vector<CField>& fields) {
+  std::size_t count = 0;
   const char* const block = Block_.data();
   const char* const end = block + End_;
   const char* p = block + At_;
@@ -106,8 +102,16 @@ CRecordReader::CParse CRecordReader::Parse(std::vector<CFieldView>& fields) {
       if (p[1] == '\n') break;
       ++p;
     }
-    fields.push_back(
-        CFieldView{std::string_view(begin, static_cast<std::size_t>(p - begin)), fieldLine, column, quoted});
+    if (count == fields.size()) fields.emplace_back();
+    CField& field = fields[count++];
+    const std::string_view raw(begin, static_cast<std::size_t>(p - begin));
+    if (quoted) {
+      Unquote(raw, field.Text);
+    } else {
+      field.Text.assign(raw);
+    }
+    field.Line = fieldLine;
+    field.Column = column;
     if (p == end) break;
     const char separator = *p++;
     if (separator == ',') continue;
@@ -115,6 +119,7 @@ CRecordReader::CParse CRecordReader::Parse(std::vector<CFieldView>& fields) {
     ++line;
     break;
   }
+  fields.resize(count);
   At_ = static_cast<std::size_t>(p - block);
   Line_ = line;
   return CParse::Done;

@@ -1,6 +1,7 @@
 // Splitting CSV bytes into records of fields, quote-aware, in one pass over
-// a block of the input at a time. Fields are views into the block, each
-// with the line and column where it starts, so that errors can name them.
+// a block of the input at a time. Each field holds its text in storage of
+// its own, with the line and column where it starts, so that errors can
+// name them.
 //
 // A record ends at \n or \r\n; a quoted field may hold separators, line
 // breaks and doubled quotes; text after a closing quote, up to the
@@ -17,13 +18,13 @@
 
 #include "tools/wma_run/input/byte_source.h"
 
-struct CFieldView {
-  // The field's bytes as they stand in the input: for a quoted field, from
-  // the opening quote to the separator.
-  std::string_view Raw;
-  std::size_t Line;
-  std::size_t Column;  // 1-based byte position in its line
-  bool Quoted;
+// A field of a record: a value that owns its text.
+struct CField {
+  // The text as CSV means it: outer quotes removed, doubled quotes made
+  // single, and what follows the closing quote up to the separator kept.
+  std::string Text;
+  std::size_t Line = 1;
+  std::size_t Column = 1;  // 1-based byte position in its line
 };
 
 // The bytes that can end an unquoted field: ',', '\n' and '\r'.
@@ -35,21 +36,16 @@ struct CFieldEnds {
 };
 inline constexpr CFieldEnds EndsField;
 
-// The field's text as CSV means it: outer quotes removed and doubled quotes
-// made single. Returns a view into the field's bytes, or into scratch when
-// the text had to be rebuilt.
-std::string_view FieldText(const CFieldView& field, std::string& scratch);
-
 class CRecordReader {
  public:
   // Reads from input in blocks of blockSize bytes (more for a record that
   // does not fit). A UTF-8 byte-order mark at the start is skipped.
   explicit CRecordReader(CByteSource& input, std::size_t blockSize = 1 << 20);
 
-  // The next record's fields, valid until the next call; false at the end
-  // of the input. Throws CInputError for a quoted field left open, and what
-  // the source throws.
-  bool Next(std::vector<CFieldView>& fields);
+  // Puts the next record's fields in fields (reusing their storage); false,
+  // fields empty, at the end of the input. Throws CInputError for a quoted
+  // field left open, and what the source throws.
+  bool Next(std::vector<CField>& fields);
 
   // Fast path for readers of plain rows, which look at the bytes
   // themselves: the bytes from the next record to the end of those
@@ -75,7 +71,7 @@ class CRecordReader {
 
  private:
   enum class CParse { Done, NeedMore };
-  CParse Parse(std::vector<CFieldView>& fields);
+  CParse Parse(std::vector<CField>& fields);
   // Keeps the bytes not yet parsed and reads more after them; false at the
   // end of the input.
   bool Refill();

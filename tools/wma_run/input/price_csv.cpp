@@ -140,16 +140,14 @@ class CTableReader {
  private:
   std::string Where(std::size_t line, std::size_t column) const { return PlaceInInput(Input_.Name(), line, column); }
 
-  std::string_view Text(const CFieldView& field) { return FieldText(field, Scratch_); }
-
-  bool Blank() { return Fields_.size() == 1 && Trim(Text(Fields_[0])).empty(); }
+  bool Blank() const { return Fields_.size() == 1 && Trim(Fields_[0].Text).empty(); }
 
   void ReadHeader() {
     while (Records_.Next(Fields_) && Blank()) {
     }
     At_.fill(Absent);
     for (std::size_t i = 0; i < Fields_.size(); ++i) {
-      const std::optional<Column> known = KnownColumn(Lower(Trim(Text(Fields_[i]))));
+      const std::optional<Column> known = KnownColumn(Lower(Trim(Fields_[i].Text)));
       if (!known) continue;
       if (At_[*known] != Absent) {
         throw CInputError(Where(Fields_[i].Line, Fields_[i].Column) + "the header names a " + ColumnNames[*known] +
@@ -162,15 +160,13 @@ class CTableReader {
     if (At_[DateColumn] == Absent) std::swap(At_[DateColumn], At_[TimeColumn]);
     HeaderLine_ = Fields_.empty() ? 1 : Fields_.front().Line;
     if (At_[CloseColumn] == Absent) {
-      bool numbers = true;
-      // The fields' texts are read before InputIsBlank, which may read on
-      // into the room they lie in.
-      std::string header;
-      for (const CFieldView& field : Fields_) {
-        numbers = numbers && ParseNumber(Text(field)).has_value();
-        header += Text(field);
-      }
       if (Records_.InputIsBlank()) throw CInputError(Where(1, 1) + "the file is empty");
+      bool numbers = true;
+      std::string header;
+      for (const CField& field : Fields_) {
+        numbers = numbers && ParseNumber(field.Text).has_value();
+        header += field.Text;
+      }
       if (numbers) {
         throw CInputError(Where(HeaderLine_, 1) + "no header line: the first line holds numbers, not column names");
       }
@@ -228,8 +224,8 @@ class CTableReader {
   void ReadRow(CPriceTable& table) {
     const std::size_t line = Records_.RecordLine();
     if (Fields_.size() != Columns_) {
-      const CFieldView& field = Fields_.size() < Columns_ ? Fields_.back() : Fields_[Columns_];
-      const std::size_t at = Fields_.size() < Columns_ ? field.Column + Text(field).size() : field.Column;
+      const CField& field = Fields_.size() < Columns_ ? Fields_.back() : Fields_[Columns_];
+      const std::size_t at = Fields_.size() < Columns_ ? field.Column + field.Text.size() : field.Column;
       throw CInputError(Where(Fields_.size() < Columns_ ? line : field.Line, at) + "the row has " +
                         std::to_string(Fields_.size()) + " fields, the header " + std::to_string(Columns_));
     }
@@ -239,20 +235,18 @@ class CTableReader {
     CBar bar;
     for (std::size_t column = OpenColumn; column <= VolumeColumn; ++column) {
       if (At_[column] == Absent) continue;
-      const CFieldView& field = Fields_[At_[column]];
+      const CField& field = Fields_[At_[column]];
       bool outOfRange = false;
-      const std::optional<double> value = ParseNumber(Text(field), &outOfRange);
+      const std::optional<double> value = ParseNumber(field.Text, &outOfRange);
       if (!value) {
         throw CInputError(Where(field.Line, field.Column) + ColumnNames[column] +
                           (outOfRange ? " is out of the range of a double: \"" : " is not a number: \"") +
-                          Printable(Text(field)) + "\"");
+                          Printable(field.Text) + "\"");
       }
       bar.*BarNumbers[column] = *value;
     }
-    // Text() of one field may reuse the scratch room of another: the time is
-    // copied out before the date is read.
-    std::string time = At_[TimeColumn] != Absent ? std::string(Text(Fields_[At_[TimeColumn]])) : std::string();
-    AddBar(table, bar, table.HasDates ? Text(Fields_[At_[DateColumn]]) : std::string_view(), time);
+    const std::string_view time = At_[TimeColumn] != Absent ? Fields_[At_[TimeColumn]].Text : std::string_view();
+    AddBar(table, bar, table.HasDates ? Fields_[At_[DateColumn]].Text : std::string_view(), time);
   }
 
   // Adds bar, its numbers read, with the texts of its date and time
@@ -292,8 +286,7 @@ class CTableReader {
   CProgress* Progress_;
   CRecordReader Records_;
   CBarStore Bars_;
-  std::vector<CFieldView> Fields_;
-  std::string Scratch_;
+  std::vector<CField> Fields_;
   std::string Stamp_;  // a bar's date and time, joined
   std::array<std::size_t, ColumnCount> At_;
   std::size_t Columns_ = 0;

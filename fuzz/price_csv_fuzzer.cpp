@@ -1,7 +1,10 @@
 // Fuzzes the runner's CSV reader: any bytes give either bars or an error
 // naming the source, line and column; never a crash. Every close read must
-// come back bit for bit through the runner's number text, and reading in
-// blocks of a few bytes must give what reading in one block gives.
+// come back bit for bit through the runner's number text, reading in
+// blocks of a few bytes must give what reading in one block gives, and the
+// general reader alone must give what it gives with the plain-row fast
+// path: the same bars and dates, or the same error at the same line and
+// column.
 
 #include <cstdint>
 #include <cstdio>
@@ -34,12 +37,16 @@ bool NamesLineAndColumn(const std::string& message) {
   return message.compare(at, 1, " ") == 0 && message.size() > at + 1;
 }
 
-// The bars, dates and error of reading text in blocks of blockSize bytes.
-std::string Outcome(std::string_view text, std::size_t blockSize) {
+// The bars, dates and error of reading text in blocks of blockSize bytes,
+// with the plain-row fast path or without.
+std::string Outcome(std::string_view text, std::size_t blockSize, bool fastPath) {
   CTextSource input(text, "fuzz.csv");
+  CReadOptions options;
+  options.BlockSize = blockSize;
+  options.PlainRowFastPath = fastPath;
   try {
-    const CPriceTable table = ReadPriceCsv(input, nullptr, blockSize);
-    std::string out;
+    const CPriceTable table = ReadPriceCsv(input, options);
+    std::string out = table.HasDates ? "dates\n" : "no dates\n";
     for (std::size_t bar = 0; bar < table.Bars.size(); ++bar) {
       const CBar& b = table.Bars[bar];
       out += std::to_string(b.Date) + ' ' + std::string(table.Dates[bar]) + '|';
@@ -57,8 +64,9 @@ std::string Outcome(std::string_view text, std::size_t blockSize) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(bytes), size);
-  const std::string whole = Outcome(text, size + 1);
-  if (Outcome(text, 5) != whole) Fail("blocks of 5 bytes read as one block", whole);
+  const std::string whole = Outcome(text, size + 1, true);
+  if (Outcome(text, 5, true) != whole) Fail("blocks of 5 bytes read as one block", whole);
+  if (Outcome(text, size + 1, false) != whole) Fail("the general reader reads as the fast path", whole);
   try {
     const CPriceTable table = ReadPriceCsv(text, "fuzz.csv");
     if (table.Bars.empty()) Fail("a table without bars", "");

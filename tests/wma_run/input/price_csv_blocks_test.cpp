@@ -1,7 +1,8 @@
 // Reading a block at a time: whatever the block size, and however little
 // the source hands over at a time, the reader gives the bars, dates and
 // errors it gives when the whole text is in one block. Small blocks put a
-// boundary inside every field, quote, line end and order mark.
+// boundary inside every field, quote, line end and order mark. And the
+// plain-row fast path gives what the general reader gives alone.
 
 #include <gtest/gtest.h>
 
@@ -82,18 +83,45 @@ const char* const Texts[] = {
     "Date,Close\n\"a\nb\",1\nc,x\n",
     "Date,Close\n\"Jan 2\"\",1\n",
     "Date,Open,Close\n\"a\"\"b\",1\n",
+    // Rows the fast path must hand over to the general reader.
+    "Date,Close\nd,+1\nd, 2\nd,3 \nd,1e999\n",
+    "Date,Close\nd,0x10\n",
+    "Date,Close\nd,-nan\nd,infinity\nd,1e-400\n",
+    "Date,Close\na\"b,1\nc\r,2\n",
+    "Date,Close\nd,1\r\r\n",
+    "Close,Date\n1,d\r",
+    "Date,Close,Open\nd,1,\n",
+    "Date,Time,Close\n2024-01-02, 09:30 ,1\n2024-01-02,0930,\"2\"\n",
 };
+
+std::string Read(const char* text, std::size_t block, bool fastPath) {
+  CTextSource input(text, "t.csv");
+  CReadOptions options;
+  options.BlockSize = block;
+  options.PlainRowFastPath = fastPath;
+  return Outcome([&] { return ReadPriceCsv(input, options); });
+}
 
 TEST(PriceCsvBlocks, EveryBlockSizeReadsAsOneBlock) {
   for (const char* text : Texts) {
     SCOPED_TRACE(text);
     const std::string whole = Outcome([&] { return ReadPriceCsv(text, "t.csv"); });
     for (std::size_t block : {4, 5, 6, 7, 11, 16, 64}) {
-      CTextSource input(text, "t.csv");
-      EXPECT_EQ(Outcome([&] { return ReadPriceCsv(input, nullptr, block); }), whole) << "block " << block;
+      EXPECT_EQ(Read(text, block, true), whole) << "block " << block;
     }
     CTrickleSource trickle(text);
-    EXPECT_EQ(Outcome([&] { return ReadPriceCsv(trickle, nullptr, 8); }), whole) << "a byte a read";
+    CReadOptions options;
+    options.BlockSize = 8;
+    EXPECT_EQ(Outcome([&] { return ReadPriceCsv(trickle, options); }), whole) << "a byte a read";
+  }
+}
+
+TEST(PriceCsvBlocks, TheFastPathReadsAsTheGeneralReader) {
+  for (const char* text : Texts) {
+    SCOPED_TRACE(text);
+    for (std::size_t block : {5, 1 << 20}) {
+      EXPECT_EQ(Read(text, block, true), Read(text, block, false)) << "block " << block;
+    }
   }
 }
 
@@ -101,7 +129,9 @@ TEST(PriceCsvBlocks, RecordsLongerThanTheBlock) {
   const std::string date(1000, 'd');
   const std::string text = "Date,Close\n" + date + ",1\n\"" + date + "\n" + date + "\",2\n";
   CTextSource input(text, "t.csv");
-  const CPriceTable table = ReadPriceCsv(input, nullptr, 16);
+  CReadOptions options;
+  options.BlockSize = 16;
+  const CPriceTable table = ReadPriceCsv(input, options);
   ASSERT_EQ(table.Bars.size(), 2u);
   EXPECT_EQ(table.Dates[0], date);
   EXPECT_EQ(table.Dates[1], date + "\n" + date);

@@ -190,7 +190,9 @@ int main(int argc, char** argv) {
       // Closed before any output replaces it: -o may name the input.
       CFileSource input(barsPath);
       source = input.Name();
-      table = ReadPriceCsv(input, &progress);
+      CReadOptions reading;
+      reading.Progress = &progress;
+      table = ReadPriceCsv(input, reading);
     }
 
     const CPlugin plugin(pluginPath.empty() ? ExecutableDirectory() + PluginFileName() : pluginPath);

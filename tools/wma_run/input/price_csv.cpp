@@ -115,8 +115,8 @@ constexpr std::size_t EstimateAfter = 1024;
 
 class CTableReader {
  public:
-  CTableReader(CByteSource& input, CProgress* progress, std::size_t blockSize)
-      : Input_(input), Progress_(progress), Records_(input, blockSize) {}
+  CTableReader(CByteSource& input, const CReadOptions& options)
+      : Input_(input), Options_(options), Records_(input, options.BlockSize) {}
 
   CPriceTable Read() {
     ReadHeader();
@@ -125,10 +125,10 @@ class CTableReader {
     for (;;) {
       const std::size_t bars = Bars_.size();
       if (bars == EstimateAfter && !Reserved_) Reserve(table);
-      if (bars % ProgressEvery == 0 && Progress_ != nullptr) {
-        Progress_->Report("reading", bars, Records_.Position(), Input_.SizeHint());
+      if (bars % ProgressEvery == 0 && Options_.Progress != nullptr) {
+        Options_.Progress->Report("reading", bars, Records_.Position(), Input_.SizeHint());
       }
-      if (ReadPlainRow(table)) continue;
+      if (Options_.PlainRowFastPath && ReadPlainRow(table)) continue;
       if (!Records_.Next(Fields_)) break;
       if (!Blank()) ReadRow(table);
     }
@@ -181,8 +181,11 @@ class CTableReader {
   }
 
   // Fast path for the common row: unquoted fields on one line, numbers
-  // with nothing around them, all in the block. Reads it as ReadRow would
-  // and returns true; returns false, having read nothing, for any other.
+  // with nothing around them, all in the block. Contract: it accepts a
+  // subset of what Records_.Next and ReadRow accept, and gives the same bar;
+  // for any other row, errors included, it reads nothing and returns false,
+  // leaving the row to them. CReadOptions::PlainRowFastPath turns it off,
+  // and the CSV fuzzer compares the two paths on every input.
   bool ReadPlainRow(CPriceTable& table) {
     const std::string_view buffered = Records_.Buffered();
     const char* p = buffered.data();
@@ -283,7 +286,7 @@ class CTableReader {
   }
 
   CByteSource& Input_;
-  CProgress* Progress_;
+  const CReadOptions Options_;
   CRecordReader Records_;
   CBarStore Bars_;
   std::vector<CField> Fields_;
@@ -298,11 +301,13 @@ class CTableReader {
 
 }  // namespace
 
-CPriceTable ReadPriceCsv(CByteSource& input, CProgress* progress, std::size_t blockSize) {
-  return CTableReader(input, progress, blockSize).Read();
+CPriceTable ReadPriceCsv(CByteSource& input, const CReadOptions& options) {
+  return CTableReader(input, options).Read();
 }
 
 CPriceTable ReadPriceCsv(std::string_view text, const std::string& name) {
   CTextSource input(text, name);
-  return ReadPriceCsv(input, nullptr, std::min(text.size() + 1, PriceCsvBlockSize));
+  CReadOptions options;
+  options.BlockSize = std::min(text.size() + 1, options.BlockSize);
+  return ReadPriceCsv(input, options);
 }

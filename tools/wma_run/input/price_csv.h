@@ -31,17 +31,24 @@ struct CPriceTable {
   bool HasDates = false;
 };
 
-// How many bytes the reader takes from its source at a time.
-inline constexpr std::size_t PriceCsvBlockSize = 1 << 20;
+struct CReadOptions {
+  // How many bytes the reader takes from its source at a time.
+  std::size_t BlockSize = 1 << 20;
+  // Plain rows (unquoted, on one line, numbers with nothing around them)
+  // go through a fast path of their own. Off, every row goes through the
+  // general reader, which gives the same bars and the same errors: the
+  // tests and the CSV fuzzer read every input both ways and compare.
+  bool PlainRowFastPath = true;
+  CProgress* Progress = nullptr;  // hears how far the reading has come, when not null
+};
 
 // Reads the bars of input; error messages name the input by its Name().
 // When the input's size is known, the bars are reserved from an estimate
-// made on the first rows. progress, when not null, hears how far the
-// reading has come.
+// made on the first rows.
 // Throws CInputError when the text is empty, has no header or no Close
 // column, when a row has too few or too many fields, when a used field is
 // not a number, when a quote is left open, or when the input cannot be read.
-CPriceTable ReadPriceCsv(CByteSource& input, CProgress* progress = nullptr, std::size_t blockSize = PriceCsvBlockSize);
+CPriceTable ReadPriceCsv(CByteSource& input, const CReadOptions& options = {});
 
 // The same for text in memory, called name.
 CPriceTable ReadPriceCsv(std::string_view text, const std::string& name);

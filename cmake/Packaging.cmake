@@ -2,7 +2,9 @@
 #   plugin       the plug-in and a note on the C++ runtime it needs, all a
 #                deployment to a host needs
 #   development  wma-run, the stand-in host library SysFuncs and a copy of
-#                the plug-in beside them, to run the plug-in without a host
+#                the plug-in beside them, to run the plug-in without a host;
+#                SysFuncs carries test-double probes (recording host calls,
+#                failing chosen ones) that no real host has
 # cpack makes a ZIP for each (on Windows: WMA-VERSION-win32-plugin.zip, ...).
 include(GNUInstallDirs)
 
@@ -53,3 +55,9 @@ if(WIN32)
   set(CPACK_SYSTEM_NAME win32)
 endif()
 include(CPack)
+cpack_add_component(plugin DISPLAY_NAME "WMA plug-in"
+  DESCRIPTION "The plug-in and RUNTIME.txt, the C++ runtime it needs from the host: all a deployment needs.")
+cpack_add_component(development DISPLAY_NAME "WMA development tools"
+  DESCRIPTION "wma-run, the stand-in host library SysFuncs and a copy of the plug-in, to run the plug-in without a \
+host. SysFuncs is a test double: besides the host's functions it records the host calls a plug-in makes and fails \
+chosen ones (CHostData in sysfuncs/host_data.h); no real host has those.")

@@ -1,6 +1,7 @@
 // The host side of the stand-in host library: builds a data object from
 // price bars, sets the formula's input, adds bars, and reads back what the
-// plug-in plotted and which host calls it made.
+// plug-in plotted. A test-double section (at the end of CHostData) records
+// the host calls the plug-in makes and makes chosen ones fail.
 //
 // CHostData owns its CQvBaseData and everything the data object points to.
 // It is what a charting host keeps per chart: the tests, the runner and the
@@ -27,10 +28,13 @@
 #include "host/qv_base_data.h"
 #include "host/sys_funcs_export.h"
 
+// Test double: the host calls, as the recording and failure probes of
+// CHostData name them.
 enum class CHostCallKind : int { Construct, Close, PlotNumeric, BarCheckout, Destruct };
 inline constexpr int HostCallKindCount = 5;
 
-// One host call as the host saw it, recorded while RecordCalls is on.
+// Test double: one host call as the host saw it, recorded while
+// RecordCalls is on.
 struct CHostCall {
   CHostCallKind Kind = CHostCallKind::Close;
   const CQvBaseData* Data = nullptr;  // the data object the call reached
@@ -93,6 +97,12 @@ class SYSFUNCS_API CHostData {
   // The line plotted under name, or null. Valid until a plot under a new
   // name (see above).
   const CHostPlot* FindPlot(const std::string& name) const noexcept;
+
+  // Test double: recording and failure injection. No charting host has
+  // these; they let the tests see every host call the plug-in makes, and
+  // make a chosen call fail or change the data between two bars. They ship
+  // in the development package's SysFuncs because the tests, the runner
+  // and the benchmarks link that one library; wma-run never calls them.
 
   // While on, every host call is appended to Calls().
   void RecordCalls(bool on) noexcept;

@@ -13,6 +13,7 @@
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/reference_wma.h"
 #include "tools/wma_run/base/number_text.h"
+#include "tools/wma_run/input/price_csv.h"
 #include "tools/wma_run/output/table_writer.h"
 
 namespace {
@@ -48,6 +49,13 @@ CPriceTable Sample(std::size_t bars = std::numeric_limits<std::size_t>::max()) {
   std::string line;
   for (std::size_t lines = 0; lines <= bars && std::getline(in, line); ++lines) text += line + '\n';
   return ReadPriceCsv(text, "sample");
+}
+
+// The whole table as the runner writes it.
+std::string FormatTable(const CPriceTable& table, const CHostData& host) {
+  CStringSink sink;
+  WriteTable(table.Dates, host, sink);
+  return sink.Text;
 }
 
 std::vector<double> Closes(const CPriceTable& table) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/all_texts.h"
+
 namespace {
 
 TEST(DateTexts, KeepsEveryTextWhateverItsWidth) {
@@ -23,18 +25,19 @@ TEST(DateTexts, KeepsEveryTextWhateverItsWidth) {
     for (const std::string& text : texts) dates.Append(text);
     ASSERT_EQ(dates.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(dates[i], texts[i]) << i;
-    EXPECT_TRUE(dates == texts);
+    EXPECT_EQ(AllTexts(dates), texts);
   }
 }
 
-TEST(DateTexts, ComparesTextByText) {
+// The same characters split otherwise are other texts: the store keeps
+// where each ends, from the first text of another width on.
+TEST(DateTexts, KeepsWhereEachTextEnds) {
   CDateTexts dates;
   dates.Append("ab");
   dates.Append("c");
-  EXPECT_TRUE(dates == (std::vector<std::string>{"ab", "c"}));
-  EXPECT_FALSE(dates == (std::vector<std::string>{"a", "bc"}));
-  EXPECT_FALSE(dates == (std::vector<std::string>{"ab"}));
-  EXPECT_FALSE(dates == (std::vector<std::string>{"ab", "c", ""}));
+  EXPECT_EQ(AllTexts(dates), (std::vector<std::string>{"ab", "c"}));
+  dates.Append("");
+  EXPECT_EQ(AllTexts(dates), (std::vector<std::string>{"ab", "c", ""}));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <string>
 
+#include "tests/support/all_texts.h"
+
 namespace {
 
 TEST(PriceCsv, ReadsTheSampleFormat) {
@@ -65,7 +67,7 @@ TEST_P(PriceCsvGoodTest, ReadsTheCloses) {
     }
   }
   if (!c.dates.empty()) {
-    EXPECT_EQ(table.Dates, c.dates);
+    EXPECT_EQ(AllTexts(table.Dates), c.dates);
   }
 }
 

@@ -22,11 +22,3 @@ void CDateTexts::Reserve(std::size_t count, std::size_t width) {
   Text_.reserve(Text_.size() + count * width);
   if (!Ends_.empty()) Ends_.reserve(Ends_.size() + count);
 }
-
-bool CDateTexts::operator==(const std::vector<std::string>& texts) const {
-  if (texts.size() != Count_) return false;
-  for (std::size_t bar = 0; bar < Count_; ++bar) {
-    if ((*this)[bar] != texts[bar]) return false;
-  }
-  return true;
-}

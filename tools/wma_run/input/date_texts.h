@@ -28,9 +28,6 @@ class CDateTexts {
   // Makes room for count more texts of about width characters each.
   void Reserve(std::size_t count, std::size_t width);
 
-  // The same texts in the same order.
-  bool operator==(const std::vector<std::string>& texts) const;
-
  private:
   std::string Text_;
   // Texts of one width, the common case, need no ends: Ends_ stays empty

@@ -164,9 +164,3 @@ void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink,
   };
   WriteChunksInOrder((rows.Count() + ChunkRows - 1) / ChunkRows, options.Threads, make, sink, written);
 }
-
-std::string FormatTable(const CPriceTable& table, const CHostData& host) {
-  CStringSink sink;
-  WriteTable(table.Dates, host, sink);
-  return sink.Text;
-}

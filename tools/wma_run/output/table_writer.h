@@ -7,12 +7,10 @@
 #define WMA_TOOLS_WMA_RUN_OUTPUT_TABLE_WRITER_H_
 
 #include <cstddef>
-#include <string>
 
 #include "sysfuncs/host_data.h"
 #include "tools/wma_run/base/progress.h"
 #include "tools/wma_run/input/date_texts.h"
-#include "tools/wma_run/input/price_csv.h"
 #include "tools/wma_run/output/byte_sink.h"
 
 struct CWriteOptions {
@@ -30,8 +28,5 @@ struct CWriteOptions {
 // REQUIRES: dates holds one text per bar of host.
 // Throws what sink throws.
 void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options = {});
-
-// The whole table as one string, for tables that are small.
-std::string FormatTable(const CPriceTable& table, const CHostData& host);
 
 #endif  // WMA_TOOLS_WMA_RUN_OUTPUT_TABLE_WRITER_H_

@@ -19,7 +19,8 @@
 // 2147483647.5 or more, for which B would reach the largest int32, makes no
 // pass and yields not-a-number. Length 0 and -1 yield not-a-number too.
 //
-// funcs and prefix are not used: the function makes no series of its own.
+// funcs and prefix are the formula calling convention, for formulas that
+// make series of their own under prefix; this one uses neither.
 // Allocates nothing and throws nothing.
 double WeightedAverage(CSysFuncBase* funcs, const std::string& prefix, CNumericSeries series, double length);
 

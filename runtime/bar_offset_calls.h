@@ -5,6 +5,8 @@
 // back, also when the host call throws. A request that reaches before bar 0
 // is made on bar 0 and, once the host call has returned, recorded by the
 // look-back rule. DataIndex keeps the data source of the latest adapter call.
+// source and barsAgo are the adapters' interface, for formulas that read
+// other data sources or earlier bars; WMA itself passes 0 and 0.
 //
 // funcs is the function object Execute made; an object of another class, or
 // one without a data object, gets no host call, changes nothing and yields

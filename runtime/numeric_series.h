@@ -34,7 +34,9 @@ class CNumericSeries {
   // the bar's value at position CurBar: gaps since the series was last
   // written, and the bars before a new series' first bar, are filled with
   // that value. With keepLast, an existing non-empty list's last value is
-  // stored instead of value (and becomes Value).
+  // stored instead of value (and becomes Value). keepLast is the series
+  // handle's interface, for formulas that carry a value forward; WMA passes
+  // false.
   //
   // The handle gets no list, and nothing is written, when data is null, the
   // name is empty, the name's stored index is negative, CurBar is negative,

@@ -123,9 +123,8 @@ double TickStep(double range, int count) {
   return 10.0 * power;
 }
 
-}  // namespace
-
-std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData& host, const CChartLabels& labels) {
+// The series to draw: the closes, then every plotted line, one value a bar.
+std::vector<CSeriesView> SeriesViews(const CHostData& host, const CChartLabels& labels) {
   const std::size_t bars = host.Bars().size();
   std::vector<CSeriesView> views;
   CSeriesView closes{{}, "Close", CloseColour, 1.25};
@@ -140,7 +139,20 @@ std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData&
     }
     views.push_back(std::move(view));
   }
+  return views;
+}
 
+// The price axis: round ticks from below the lowest drawable value to above
+// the highest, and the scale that maps bars and prices onto the canvas.
+struct CPriceAxis {
+  double Low;
+  double High;
+  double Step;
+  int TickCount;
+  double Largest;  // the larger size of Low and High, which the labels' form follows
+};
+
+CPriceAxis PriceAxis(const std::vector<CSeriesView>& views) {
   double low = HUGE_VAL;
   double high = -HUGE_VAL;
   for (const CSeriesView& view : views) {
@@ -164,34 +176,28 @@ std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData&
   const double step = TickStep(high - low, 6);
   low = std::floor(low / step) * step;
   high = std::ceil(high / step) * step;
-  const CScale scale(low, high, bars);
-  const double largest = std::max(std::fabs(low), std::fabs(high));
-  const auto tickCount = static_cast<int>(std::min(100.0, std::round((high - low) / step)));
+  return CPriceAxis{low, high, step, static_cast<int>(std::min(100.0, std::round((high - low) / step))),
+                    std::max(std::fabs(low), std::fabs(high))};
+}
 
-  std::string svg;
-  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg +=
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"600\" viewBox=\"0 0 1200 600\" "
-      "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"12\">\n";
-  svg += "<rect width=\"1200\" height=\"600\" fill=\"#ffffff\"/>\n";
-  svg += "<text x=\"" + Fixed(Left, 0) + "\" y=\"28\" font-size=\"16\" fill=\"#222222\">" + Escape(labels.Title) +
-         "</text>\n";
-
-  // Price ticks and grid.
+// The price ticks and their grid lines.
+void AppendPriceAxis(std::string& svg, const CPriceAxis& axis, const CScale& scale) {
   svg += "<g id=\"y-axis\" stroke=\"#e6e6e6\" fill=\"#444444\">\n";
-  for (int k = 0; k <= tickCount; ++k) {
-    const double tick = low + step * k;
+  for (int k = 0; k <= axis.TickCount; ++k) {
+    const double tick = axis.Low + axis.Step * k;
     const std::string y = Fixed(scale.Y(tick), 2);
     svg += "<line x1=\"" + Fixed(Left, 0) + "\" x2=\"" + Fixed(Left + PlotWidth, 0) + "\" y1=\"" + y + "\" y2=\"" + y +
            "\"/>";
     svg += "<text x=\"" + Fixed(Left - 8, 0) + "\" y=\"" + y +
            "\" stroke=\"none\" text-anchor=\"end\" "
            "dominant-baseline=\"middle\">" +
-           TickLabel(tick, step, largest) + "</text>\n";
+           TickLabel(tick, axis.Step, axis.Largest) + "</text>\n";
   }
   svg += "</g>\n";
+}
 
-  // Date (or bar) ticks.
+// The date (or bar) ticks under the plot.
+void AppendBarAxis(std::string& svg, const CDateTexts& dates, bool hasDates, std::size_t bars, const CScale& scale) {
   svg += "<g id=\"x-axis\" stroke=\"#bbbbbb\" fill=\"#444444\">\n";
   const std::size_t ticks = std::min<std::size_t>(bars, 8);
   for (std::size_t k = 0; k < ticks; ++k) {
@@ -206,16 +212,19 @@ std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData&
            anchor + "\">" + Escape(label) + "</text>\n";
   }
   svg += "</g>\n";
-  svg += "<rect x=\"" + Fixed(Left, 0) + "\" y=\"" + Fixed(Top, 0) + "\" width=\"" + Fixed(PlotWidth, 0) +
-         "\" height=\"" + Fixed(PlotHeight, 0) + "\" fill=\"none\" stroke=\"#888888\"/>\n";
+}
 
+// One path a series, the closes first.
+void AppendLines(std::string& svg, const std::vector<CSeriesView>& views, const CScale& scale) {
   for (const CSeriesView& view : views) {
     svg += "<path class=\"line\" data-name=\"" + Escape(view.Label) + "\" fill=\"none\" stroke=\"" + view.Colour +
            "\" stroke-width=\"" + Fixed(view.StrokeWidth, 1) + "\" stroke-linejoin=\"round\" d=\"" +
            PathData(view, scale) + "\"/>\n";
   }
+}
 
-  // Legend.
+// A box in the top left corner: each series' colour and label.
+void AppendLegend(std::string& svg, const std::vector<CSeriesView>& views) {
   const double legendHeight = 10.0 + 20.0 * static_cast<double>(views.size());
   svg += "<g id=\"legend\"><rect x=\"" + Fixed(Left + 12, 0) + "\" y=\"" + Fixed(Top + 12, 0) +
          "\" width=\"260\" height=\"" + Fixed(legendHeight, 0) +
@@ -227,6 +236,31 @@ std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData&
     svg += "<text x=\"" + Fixed(Left + 60, 0) + "\" y=\"" + y + "\" dominant-baseline=\"middle\" fill=\"#222222\">" +
            Escape(views[i].Label) + "</text>\n";
   }
-  svg += "</g>\n</svg>\n";
+  svg += "</g>\n";
+}
+
+}  // namespace
+
+std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData& host, const CChartLabels& labels) {
+  const std::size_t bars = host.Bars().size();
+  const std::vector<CSeriesView> views = SeriesViews(host, labels);
+  const CPriceAxis axis = PriceAxis(views);
+  const CScale scale(axis.Low, axis.High, bars);
+
+  std::string svg;
+  svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg +=
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"600\" viewBox=\"0 0 1200 600\" "
+      "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"12\">\n";
+  svg += "<rect width=\"1200\" height=\"600\" fill=\"#ffffff\"/>\n";
+  svg += "<text x=\"" + Fixed(Left, 0) + "\" y=\"28\" font-size=\"16\" fill=\"#222222\">" + Escape(labels.Title) +
+         "</text>\n";
+  AppendPriceAxis(svg, axis, scale);
+  AppendBarAxis(svg, dates, hasDates, bars, scale);
+  svg += "<rect x=\"" + Fixed(Left, 0) + "\" y=\"" + Fixed(Top, 0) + "\" width=\"" + Fixed(PlotWidth, 0) +
+         "\" height=\"" + Fixed(PlotHeight, 0) + "\" fill=\"none\" stroke=\"#888888\"/>\n";
+  AppendLines(svg, views, scale);
+  AppendLegend(svg, views);
+  svg += "</svg>\n";
   return svg;
 }

@@ -1,0 +1,127 @@
+#include "tools/wma_run/command/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <thread>
+
+#include "tools/wma_run/base/errors.h"
+#include "tools/wma_run/base/input_text.h"
+
+#ifndef WMA_VERSION
+#define WMA_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr unsigned MaxThreads = 64;
+// Formatting the table pays on a few threads; beyond that the writing
+// thread and the disk are the limit.
+constexpr unsigned DefaultThreadsAtMost = 4;
+
+// text as a number of type T under the rule every number follows
+// (one leading plus allowed, never two signs); none when it is anything
+// else. error tells why from_chars gave none (out of range, say).
+template <class T>
+std::optional<T> OptionNumber(const std::string& text, std::errc* error = nullptr) {
+  const std::string_view digits = WithoutPlusSign(text);
+  T value{};
+  const auto [end, why] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != nullptr) *error = why;
+  if (digits.empty() || why != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+double ParseLength(const std::string& text) {
+  std::errc error{};
+  const std::optional<double> value = OptionNumber<double>(text, &error);
+  if (error == std::errc::result_out_of_range) {
+    throw CUsageError("--length: '" + Printable(text) + "' is out of the range of a double");
+  }
+  if (!value) throw CUsageError("--length: '" + Printable(text) + "' is not a number");
+  return *value;
+}
+
+unsigned ParseThreads(const std::string& text) {
+  const std::optional<unsigned> value = OptionNumber<unsigned>(text);
+  if (!value || *value < 1 || *value > MaxThreads) {
+    throw CUsageError("--threads: '" + Printable(text) + "' is not a whole number from 1 to " +
+                      std::to_string(MaxThreads));
+  }
+  return *value;
+}
+
+std::int32_t ParseStartBar(const std::string& text) {
+  const std::optional<std::int32_t> value = OptionNumber<std::int32_t>(text);
+  if (!value) {
+    throw CUsageError("--start-bar: '" + Printable(text) +
+                      "' is not a whole number between -2147483648 and 2147483647");
+  }
+  return *value;
+}
+
+// A file option given with an empty name names no file.
+void RequireName(const CLI::App& app, const char* option, const std::string& name) {
+  if (app.count(option) > 0 && name.empty()) throw CUsageError(std::string(option) + ": the file name is empty");
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& options) {
+  CLI::App app{
+      "Runs the WMA formula plug-in over price bars, as a charting host does, and prints the\n"
+      "closes and every plotted line as a CSV table.",
+      "wma-run"};
+  std::string lengthText;
+  std::string startBarText = "0";
+  std::string threadsText;
+  app.add_option("BARS", options.BarsPath, "CSV file of price bars with a header line (- reads standard input)")
+      ->required();
+  app.add_option("--length", lengthText,
+                 "hand X to the plug-in as its first input (any real number, nan, inf, -inf);\n"
+                 "without it the plug-in uses its default of 9")
+      ->option_text("X");
+  app.add_option("--start-bar", startBarText, "the host's current bar before the first call (default 0)")
+      ->option_text("N");
+  app.add_flag("--live", options.Run.Live,
+               "add one bar, call Execute, add the next, ..., as a host does while bars arrive;\n"
+               "without it, one call over all bars");
+  app.add_option("--plugin", options.PluginPath, "the plug-in to load (default: the WMA plug-in beside wma-run)")
+      ->option_text("PATH");
+  app.add_option("-o", options.OutputPath, "write the table to FILE instead of standard output")->option_text("FILE");
+  app.add_option("--chart", options.ChartPath, "write an SVG chart of the closes and every plotted line")
+      ->option_text("FILE");
+  app.add_option("--threads", threadsText,
+                 "threads that format the table, 1 to 64; the table is the same whatever the number\n"
+                 "(default: as many as the machine has cores, at most 4)")
+      ->option_text("N");
+  app.set_version_flag("--version", std::string("wma-run ") + WMA_VERSION);
+  // Options start with - or -- everywhere, so that /path/to/bars.csv is a
+  // path on Windows too.
+  app.allow_windows_style_options(false);
+  app.footer(
+      "Exit codes: 0 done, 1 bad data or unreadable input, 2 bad usage, 3 plug-in not loadable,\n"
+      "4 exception from Execute, 5 output not writable, 6 out of memory, 7 any other failure.");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return BadUsage;
+  }
+
+  RequireName(app, "-o", options.OutputPath);
+  RequireName(app, "--chart", options.ChartPath);
+  RequireName(app, "--plugin", options.PluginPath);
+  if (app.count("--length") > 0) options.Run.Length = ParseLength(lengthText);
+  options.Run.StartBar = ParseStartBar(startBarText);
+  options.Threads = app.count("--threads") > 0
+                        ? ParseThreads(threadsText)
+                        : std::max(1u, std::min(DefaultThreadsAtMost, std::thread::hardware_concurrency()));
+  return std::nullopt;
+}

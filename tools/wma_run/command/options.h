@@ -1,0 +1,37 @@
+// The command line of wma-run, parsed into what a run needs.
+#ifndef WMA_TOOLS_WMA_RUN_COMMAND_OPTIONS_H_
+#define WMA_TOOLS_WMA_RUN_COMMAND_OPTIONS_H_
+
+#include <optional>
+#include <string>
+
+#include "tools/wma_run/command/run.h"
+
+// What wma-run exits with.
+enum ExitCode {
+  Done = 0,
+  BadData = 1,      // bad data, or an input that cannot be read
+  BadUsage = 2,     // a command line the runner cannot follow
+  BadPlugin = 3,    // a plug-in that cannot be loaded
+  PluginThrew = 4,  // an exception that escaped Execute
+  CannotWrite = 5,  // an output that cannot be written in full
+  OutOfMemory = 6,
+  OtherFailure = 7
+};
+
+struct CCommandOptions {
+  std::string BarsPath;    // "-" for standard input
+  std::string PluginPath;  // empty: the plug-in beside wma-run
+  std::string OutputPath;  // empty: standard output
+  std::string ChartPath;   // empty: no chart
+  CRunOptions Run;         // its Progress left null
+  unsigned Threads = 1;    // that format the table
+};
+
+// Parses argv into options. Returns the exit code when the command ends
+// here: after --help or --version (Done), or for a command line CLI11
+// refuses (BadUsage, its message printed). Throws CUsageError for an option whose value is
+// wrong: a number out of its range, an empty file name.
+std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& options);
+
+#endif  // WMA_TOOLS_WMA_RUN_COMMAND_OPTIONS_H_

@@ -9,12 +9,9 @@
 
 namespace {
 
-// Whether stored, 0 or more, is the position of a list in buffers. In bytes,
-// which spares dividing by the size of a list on every bar.
+// Whether stored, 0 or more, is the position of a list in buffers.
 bool NamesAList(const std::vector<std::vector<double>>& buffers, std::int16_t stored) {
-  const auto bytes =
-      reinterpret_cast<const char*>(buffers.data() + buffers.size()) - reinterpret_cast<const char*>(buffers.data());
-  return static_cast<std::size_t>(stored) * sizeof(buffers[0]) < static_cast<std::size_t>(bytes);
+  return static_cast<std::size_t>(stored) < buffers.size();
 }
 
 }  // namespace

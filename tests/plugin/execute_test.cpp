@@ -273,42 +273,40 @@ TEST_F(ExecuteTest, HostExceptionEndsTheCallAtItsBar) {
   EXPECT_EQ(host.Data()->SeriesBuffers.at(0), closes);
 }
 
+// Lengths beyond the usual, over a few bars and, for the extreme ones,
+// over many (where a length taken as the bar count would make passes): the
+// plot of the plain computation, and for the extreme ones no pass at all,
+// every value not-a-number or zero.
 TEST_F(ExecuteTest, UnusualLengthsMatchThePlainComputation) {
-  const std::vector<double> closes = RandomCloses(40, 7);
-  for (double length :
-       {0.0, -0.5, -1.0, -3.0, 0.25, -0.25, 9.4, 9.5, 2.5, std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 2147483647.5}) {
-    SCOPED_TRACE(length);
-    CHostData host(BarsFromCloses(closes));
-    host.SetInput(length);
-    Execute(host);
-    ExpectPlotsMatch(host, closes, length);
-    EXPECT_EQ(host.Data()->MaxLookBack, reference::LookBack(0, length));
-    EXPECT_EQ(host.Data()->SeriesBuffers.at(0), closes);
-  }
-}
-
-TEST_F(ExecuteTest, ExtremeLengthsOverManyBarsMakeNoPass) {
-  const std::vector<double> closes = RandomCloses(1000, 8);
-  struct Extreme {
+  enum Plot { AsComputed, AllNan, AllZero };
+  struct {
     double length;
-    bool nan;
+    std::size_t bars;
+    Plot plot;
+  } const cases[] = {
+      {0.0, 40, AsComputed},    {-0.5, 40, AsComputed},       {-1.0, 40, AsComputed},       {-3.0, 40, AsComputed},
+      {0.25, 40, AsComputed},   {-0.25, 40, AsComputed},      {9.4, 40, AsComputed},        {9.5, 40, AsComputed},
+      {2.5, 40, AsComputed},    {std::nan(""), 40, AllNan},   {HUGE_VAL, 40, AllNan},       {-HUGE_VAL, 40, AllZero},
+      {1e300, 40, AllNan},      {2147483647.5, 40, AllNan},   {2147483647.5, 1000, AllNan}, {1e300, 1000, AllNan},
+      {HUGE_VAL, 1000, AllNan}, {std::nan(""), 1000, AllNan}, {-1e300, 1000, AllZero},      {-HUGE_VAL, 1000, AllZero},
   };
-  for (Extreme e : {Extreme{2147483647.5, true}, Extreme{1e300, true}, Extreme{HUGE_VAL, true},
-                    Extreme{std::nan(""), true}, Extreme{-1e300, false}, Extreme{-HUGE_VAL, false}}) {
-    SCOPED_TRACE(e.length);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " over " + std::to_string(c.bars) + " bars");
+    const std::vector<double> closes = RandomCloses(c.bars, 7);
     CHostData host(BarsFromCloses(closes));
-    host.SetInput(e.length);
+    host.SetInput(c.length);
     Execute(host);
-    const CHostPlot* line = host.FindPlot("WMA");
-    for (double value : line->Values) {
-      if (e.nan) {
+    ExpectPlotsMatch(host, closes, c.length);
+    for (double value : host.FindPlot("WMA")->Values) {
+      if (c.plot == AllNan) {
         EXPECT_TRUE(std::isnan(value));
-      } else {
+      } else if (c.plot == AllZero) {
         EXPECT_SAME_BITS(value, 0.0);
       }
     }
-    EXPECT_EQ(host.Data()->MaxLookBack, 0);
-    EXPECT_EQ(host.Data()->LookBackExceeded, 0);
+    EXPECT_EQ(host.Data()->MaxLookBack, reference::LookBack(0, c.length));
+    EXPECT_EQ(host.Data()->LookBackExceeded, host.Data()->MaxLookBack > 0 ? 1 : 0);
+    EXPECT_EQ(host.Data()->SeriesBuffers.at(0), closes);
   }
 }
 

@@ -257,12 +257,34 @@ TEST_F(NumericSeriesTest, NegativeStoredIndexMeansNoList) {
   EXPECT_EQ(Data().MaxLookBack, 0);
 }
 
+// A store that breaks its own rules: the name's index is the number of
+// lists (the edge a wrong comparison would write past), or beyond it.
 TEST_F(NumericSeriesTest, StoredIndexNamingNoListWritesNothing) {
-  Data().SeriesIndex["s"] = 4;  // a store that breaks its own rules
+  struct {
+    std::size_t lists;
+    std::int16_t stored;
+  } const cases[] = {{0, 0}, {0, 4}, {2, 2}, {2, 3}, {2, 32767}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lists) + " lists, index " + std::to_string(c.stored));
+    Data().SeriesIndex.clear();
+    Data().SeriesBuffers.clear();
+    for (std::size_t i = 0; i < c.lists; ++i) Store("n" + std::to_string(i), {1.0});
+    Data().SeriesIndex["s"] = c.stored;
+    const CNumericSeries series = Make(5.0, 2);
+    EXPECT_EQ(series.BufferIndex, -1);
+    EXPECT_EQ(series.At(0), InvalidValue);
+    EXPECT_EQ(Data().SeriesBuffers, std::vector<Values>(c.lists, Values{1.0}));
+  }
+}
+
+// The last list, one below the edge, is named and written.
+TEST_F(NumericSeriesTest, StoredIndexOfTheLastListWritesIt) {
+  Store("a", {1.0});
+  Store("s", {2.0});
   const CNumericSeries series = Make(5.0, 2);
-  EXPECT_EQ(series.BufferIndex, -1);
-  EXPECT_EQ(series.At(0), InvalidValue);
-  EXPECT_TRUE(Data().SeriesBuffers.empty());
+  EXPECT_EQ(series.BufferIndex, 1);
+  EXPECT_EQ(Data().SeriesBuffers[0], Values{1.0});
+  EXPECT_EQ(Data().SeriesBuffers[1], (Values{2.0, 5.0, 5.0}));
 }
 
 TEST_F(NumericSeriesTest, FullStoreEntersNoNewName) {

@@ -26,7 +26,8 @@ target_link_libraries(wma_flags INTERFACE wma_float_rules)
 # Calls into other shared libraries (the host's SysFuncs, the C++ runtime)
 # go straight through the global offset table, which the loader fills at
 # load time, instead of through a lazily bound stub: one jump less on every
-# host call of the bar loop.
+# host call of the bar loop. Position-fixed code (a target with
+# WMA_POSITION_FIXED: the plug-in built as the DLL is) calls as the DLL does.
 if(NOT WIN32 AND NOT APPLE)
-  add_compile_options(-fno-plt)
+  target_compile_options(wma_flags INTERFACE $<$<NOT:$<BOOL:$<TARGET_PROPERTY:WMA_POSITION_FIXED>>>:-fno-plt>)
 endif()

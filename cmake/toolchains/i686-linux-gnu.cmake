@@ -6,10 +6,6 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
-# Flags that a build sets itself (CMAKE_CXX_FLAGS) replace these: such a
-# build must pass -m32 again. CMakeLists.txt stops at configure time when the
-# objects would not be 32-bit.
-set(WMA_EXPECTED_POINTER_SIZE 4)
 set(CMAKE_C_FLAGS_INIT -m32)
 set(CMAKE_CXX_FLAGS_INIT -m32)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -m32)

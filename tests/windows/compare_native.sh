@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows wma-run.exe with WMA.dll, under Wine, prints the same table,
-# byte for byte, as the native wma-run with WMA.so, batch and live.
+# byte for byte, as the native wma-run with WMA.so, batch and live. Exits
+# 77 (skipped, for CTest) when there is no native wma-run to compare with.
 # Usage: compare_native.sh WINE_RUN WMA_RUN_EXE NATIVE_WMA_RUN SAMPLE
 set -u
 wine_run=$1 windows=$2 native=$3 sample=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-[ -x "$native" ] || { echo "FAIL: no native wma-run at $native (build the default preset first)"; exit 1; }
+[ -x "$native" ] || { echo "skipped: no native wma-run at $native (build the default preset first)"; exit 77; }
 failures=0
 for length in 9 14 2.5 0 -0.5; do
   for mode in "" --live; do

@@ -222,6 +222,8 @@ void BM_Paired(benchmark::State& state) {
     state.counters["stdin_redirected"] = redirected / file;
     state.counters["stdin_piped"] = piped / file;
   }
+  // The threads the runs without --threads format the table on.
+  state.counters["threads"] = DefaultWriteThreads();
 }
 
 void BM_ReadCsv(benchmark::State& state) {

@@ -1,22 +1,31 @@
 #!/usr/bin/env python3
-"""Prints the README's table of wma-run figures, measured now.
+"""Writes the table of wma-run figures into docs/performance.md, between its
+"runner" markers, measured now.
 
 Usage: benchmarks/runner_figures.py [BIN_DIR]   (default build/default/bin)
 
+Needs wma_runner_benchmarks (the default build with Google Benchmark) and
+farm-bench, which measures peak resident memory from outside the process;
+farm-bench is not installed by this project or on CI, and without it the
+script says so and changes nothing.
+
 Runs the Paired benchmark of wma_runner_benchmarks once (the floor of the
 runner's I/O, Execute and the whole wma-run process back to back in each
-repetition, the medians of their ratios) and then times wma-run over the same
-files from outside with farm-bench, which also gives each run's peak resident
-memory, the file against standard input redirected from it.
+repetition, the medians of their ratios), then wma-run over the same files
+under farm-bench for its peak memory. Every ratio comes from the paired
+runs alone, so no two rows give one ratio twice.
 """
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 
 BARS = [1_000_000, 10_000_000]
+HERE = os.path.dirname(os.path.abspath(__file__))
+DOC = os.path.join(HERE, "..", "docs", "performance.md")
 
 
 def paired_medians(bin_dir):
@@ -33,57 +42,59 @@ def paired_medians(bin_dir):
     return medians
 
 
-def farm_bench(command_a, command_b, runs):
-    text = subprocess.run(["farm-bench", "-n", str(runs), "--timeout", "900", "--vs", command_b, "--"] + command_a,
+def peak_mib(command, runs):
+    """The median peak resident memory of command, in MiB, from farm-bench."""
+    text = subprocess.run(["farm-bench", "-n", str(runs), "--timeout", "900", "--"] + command,
                           check=True, capture_output=True, text=True).stdout
-    figures = {}
     for line in text.splitlines():
-        found = re.match(r"\s*(A|B|A/B) (wall s|peak MiB|wall)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)", line)
+        found = re.match(r"\s*A peak MiB\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)", line)
         if found:
-            figures[found.group(1) + " " + found.group(2)] = float(found.group(4))
-    return figures
+            return float(found.group(2))
+    raise RuntimeError("farm-bench gave no peak memory:\n" + text)
 
 
 def main():
+    if shutil.which("farm-bench") is None:
+        sys.exit("runner_figures.py needs farm-bench for the peak memory, and it is not installed here; "
+                 "docs/performance.md is left as it is")
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/default/bin"
     runner = os.path.abspath(os.path.join(bin_dir, "wma-run"))
     medians = paired_medians(bin_dir)
+    threads = int(medians[BARS[0]]["threads"])
     rows = {key: [] for key in LABELS}
     with tempfile.TemporaryDirectory() as folder:
         for bars in BARS:
             path = os.path.join(folder, "bars.csv")
             subprocess.run([os.path.join(bin_dir, "wma_runner_benchmarks"), "--write-bars=%d:%s" % (bars, path)],
                            check=True)
-            file_run = ["sh", "-c", "exec '%s' '%s' >/dev/null 2>&1" % (runner, path)]
-            stdin_run = "sh -c \"exec '%s' - <'%s' >/dev/null 2>&1\"" % (runner, path)
-            figures = farm_bench(file_run, stdin_run, 5 if bars > 1_000_000 else 11)
+            peak = peak_mib(["sh", "-c", "exec '%s' '%s' >/dev/null 2>&1" % (runner, path)],
+                            5 if bars > 1_000_000 else 11)
             paired = medians[bars]
             rows["size"].append("%.0f MB" % (os.path.getsize(path) / 1e6))
-            rows["time"].append("%.2f s" % figures["A wall s"])
-            rows["peak"].append("%.0f" % (figures["A peak MiB"] * 2**20 / bars))
-            rows["stdin"].append("%.2f" % (1 / figures["A/B wall"]))
+            rows["peak"].append("%.0f" % (peak * 2**20 / bars))
             rows["ratio"].append("**%.2f**" % paired["ratio"])
-            rows["single"].append("**%.2f**" % paired["ratio_1_thread"])
-            rows["parts"].append("%.2f s, %.2f + %.2f s" % (paired["wma_run_s"], paired["floor_s"], paired["execute_s"]))
+            rows["single"].append("%.2f" % paired["ratio_1_thread"])
+            rows["parts"].append("%.2f s; %.2f + %.2f s" % (paired["wma_run_s"], paired["floor_s"], paired["execute_s"]))
             rows["redirected"].append("%.2f" % paired["stdin_redirected"])
             rows["piped"].append("%.2f" % paired["stdin_piped"])
             os.remove(path)
-    print("| | " + " | ".join("{:,} bars".format(bars) for bars in BARS) + " |")
-    print("|---|" + "---|" * len(BARS))
+    lines = ["| | " + " | ".join("{:,} bars".format(bars) for bars in BARS) + " |", "|---|" + "---|" * len(BARS)]
     for key, label in LABELS.items():
-        print("| " + label + " | " + " | ".join(rows[key]) + " |")
+        lines.append("| " + label.format(threads=threads) + " | " + " | ".join(rows[key]) + " |")
+    lines += ["", "wma-run formats the table on %d threads here (its default: the machine's cores, at most 4); "
+              "the floor and `Execute` run on one." % threads]
+    subprocess.run([os.path.join(HERE, "between_markers.py"), DOC, "runner"], input="\n".join(lines) + "\n",
+                   text=True, check=True)
 
 
 LABELS = {
     "size": "the file",
-    "time": "wma-run, wall time, median (farm-bench)",
-    "peak": "peak resident memory, bytes a bar (farm-bench)",
-    "stdin": "standard input redirected from the file (`- < file`) / the file, paired (farm-bench)",
-    "ratio": "wma-run / (I/O floor + `Execute`), paired runs, median (target 1.3)",
-    "single": "the same, the table formatted on one thread (`--threads 1`)",
-    "parts": "wma-run; I/O floor + `Execute`, in those runs, medians",
-    "redirected": "standard input redirected from the file / the file, paired runs, median",
-    "piped": "standard input through a pipe (`cat file \\|`) / the file, paired runs, median",
+    "peak": "peak resident memory of wma-run, bytes a bar (farm-bench)",
+    "ratio": "wma-run on {threads} threads / (I/O floor + `Execute`, one thread), median (target 1.3)",
+    "single": "wma-run on 1 thread (`--threads 1`) / (I/O floor + `Execute`, one thread), median",
+    "parts": "wma-run on {threads} threads; I/O floor + `Execute`, medians",
+    "redirected": "standard input redirected from the file (`- < file`) / the file, both on {threads} threads, median",
+    "piped": "standard input through a pipe (`cat file \\|`) / the file, both on {threads} threads, median",
 }
 
 

@@ -2,12 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <charconv>
-#include <thread>
 
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
+#include "tools/wma_run/output/table_writer.h"
 
 #ifndef WMA_VERSION
 #define WMA_VERSION "unknown"
@@ -16,9 +15,6 @@
 namespace {
 
 constexpr unsigned MaxThreads = 64;
-// Formatting the table pays on a few threads; beyond that the writing
-// thread and the disk are the limit.
-constexpr unsigned DefaultThreadsAtMost = 4;
 
 // text as a number of type T under the rule every number follows
 // (one leading plus allowed, never two signs); none when it is anything
@@ -120,8 +116,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& opti
   RequireName(app, "--plugin", options.PluginPath);
   if (app.count("--length") > 0) options.Run.Length = ParseLength(lengthText);
   options.Run.StartBar = ParseStartBar(startBarText);
-  options.Threads = app.count("--threads") > 0
-                        ? ParseThreads(threadsText)
-                        : std::max(1u, std::min(DefaultThreadsAtMost, std::thread::hardware_concurrency()));
+  options.Threads = app.count("--threads") > 0 ? ParseThreads(threadsText) : DefaultWriteThreads();
   return std::nullopt;
 }

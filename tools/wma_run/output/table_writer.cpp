@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tools/wma_run/base/number_text.h"
@@ -135,6 +136,8 @@ class CTableRows {
 constexpr std::size_t ChunkRows = 1 << 14;
 
 }  // namespace
+
+unsigned DefaultWriteThreads() noexcept { return std::max(1u, std::min(4u, std::thread::hardware_concurrency())); }
 
 void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options) {
   const CTableRows rows(dates, host);

@@ -13,6 +13,11 @@
 #include "tools/wma_run/input/date_texts.h"
 #include "tools/wma_run/output/byte_sink.h"
 
+// The threads WriteTable formats on unless told otherwise: the machine's
+// cores, at most 4; beyond that the writing thread and the disk are the
+// limit.
+unsigned DefaultWriteThreads() noexcept;
+
 struct CWriteOptions {
   // How many bytes the writer hands on at a time, at least.
   std::size_t BlockSize = 1 << 20;

@@ -52,8 +52,8 @@ std::string Outcome(const std::function<CPriceTable()>& read) {
 
 const char* const Texts[] = {
     "Date,Open,High,Low,Close,Volume\n1985-01-02,3.18,3.18,3.08,3.08,1870906\n1985-01-03,3.09,3.15,3.09,3.11,3099506\n",
-    "\xEF\xBB\xBF"
-    "Date,Close\r\n2001-01-01,4\r\n2001-01-02,5\r\n",
+    ("\xEF\xBB\xBF"
+     "Date,Close\r\n2001-01-01,4\r\n2001-01-02,5\r\n"),
     "\xEF\xBB",
     "\xEF\xBB\xBF",
     "\xEF\xBB\xBF \r\n",
@@ -83,11 +83,13 @@ const char* const Texts[] = {
     "Date,Open,Close\n\"a\"\"b\",1\n",
 };
 
+const std::size_t BlockSizes[] = {4, 5, 6, 7, 11, 16, 64};
+
 TEST(PriceCsvBlocks, EveryBlockSizeReadsAsOneBlock) {
   for (const char* text : Texts) {
     SCOPED_TRACE(text);
     const std::string whole = Outcome([&] { return ReadPriceCsv(text, "t.csv"); });
-    for (std::size_t block : {4, 5, 6, 7, 11, 16, 64}) {
+    for (std::size_t block : BlockSizes) {
       CTextSource input(text);
       EXPECT_EQ(Outcome([&] { return ReadPriceCsv(input, "t.csv", nullptr, block); }), whole) << "block " << block;
     }

@@ -23,6 +23,7 @@ set(CMAKE_LINKER ${WMA_LLVM_BIN}/lld-link)
 set(CMAKE_AR ${WMA_LLVM_BIN}/llvm-lib)
 set(CMAKE_RC_COMPILER ${WMA_LLVM_BIN}/llvm-rc)
 set(CMAKE_MT ${WMA_LLVM_BIN}/llvm-mt)
+set(CMAKE_OBJDUMP ${WMA_LLVM_BIN}/llvm-objdump)
 
 # The project's build says which ABI it builds for; cmake/MsvcAbi.cmake
 # adds the runtime and the import libraries.

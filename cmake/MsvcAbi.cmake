@@ -5,20 +5,11 @@
 # library, compiled from the STL checkout; and import libraries of Wine's
 # runtime DLLs, made from their export tables.
 
-# The STL commit this build is written against: the last that clang 14
-# compiles (2022-10-12, _MSVC_STL_VERSION 143). Newer ones need newer clang.
-set(WMA_MSVC_STL_COMMIT b29a16b86e87ed8885367b14f58b948e4257d6d4)
-set(_wma_stl_help "git clone https://github.com/microsoft/STL ${WMA_MSVC_STL_DIR} && git -C ${WMA_MSVC_STL_DIR} checkout ${WMA_MSVC_STL_COMMIT}")
-if(NOT EXISTS ${WMA_MSVC_STL_DIR}/stl/inc/yvals_core.h)
-  message(FATAL_ERROR "the Microsoft-ABI build needs Microsoft's STL at commit ${WMA_MSVC_STL_COMMIT} in "
-    "WMA_MSVC_STL_DIR (${WMA_MSVC_STL_DIR}), which holds none: ${_wma_stl_help}")
-endif()
-find_package(Git REQUIRED)
-execute_process(COMMAND ${GIT_EXECUTABLE} -C ${WMA_MSVC_STL_DIR} rev-parse HEAD
-  OUTPUT_VARIABLE _wma_stl_head OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE _wma_status)
-if(NOT _wma_status EQUAL 0 OR NOT _wma_stl_head STREQUAL WMA_MSVC_STL_COMMIT)
-  message(FATAL_ERROR "the Microsoft-ABI build needs Microsoft's STL at commit ${WMA_MSVC_STL_COMMIT}; "
-    "${WMA_MSVC_STL_DIR} is at '${_wma_stl_head}': git -C ${WMA_MSVC_STL_DIR} checkout ${WMA_MSVC_STL_COMMIT}")
+# The STL checkout at the one commit this build is written against
+# (cmake/msvc-abi/Stl.cmake, which the toolchain file includes).
+wma_msvc_stl_problem(${WMA_MSVC_STL_DIR} _wma_stl_problem)
+if(_wma_stl_problem)
+  message(FATAL_ERROR "the Microsoft-ABI build cannot use the STL: ${_wma_stl_problem}")
 endif()
 
 # Import libraries of Wine's runtime DLLs: each DLL's export table, as a

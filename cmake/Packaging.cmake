@@ -7,8 +7,8 @@
 include(GNUInstallDirs)
 
 if(WIN32 AND WMA_MSVC_FRONT_END)
-  string(CONCAT WMA_RUNTIME_TEXT "the Microsoft Visual C++ 2015-2022 runtime (MSVCP140.dll, VCRUNTIME140.dll) "
-    "and the Universal C Runtime (ucrtbase.dll), which Windows 10 and later carry")
+  string(CONCAT WMA_RUNTIME_TEXT "the x86 Microsoft Visual C++ 2015-2022 Redistributable (MSVCP140.dll, "
+    "VCRUNTIME140.dll) and the Universal C Runtime (ucrtbase.dll, part of Windows 10 and later)")
 elseif(WIN32)
   list(JOIN WMA_RUNTIME_DLLS ", " WMA_RUNTIME_TEXT)
   set(WMA_RUNTIME_TEXT "the mingw-w64 runtime DLLs ${WMA_RUNTIME_TEXT}")

@@ -7,6 +7,7 @@
 #          or its api-ms-win-crt-* sets as Microsoft's import libraries name
 #          it) and kernel32.dll, for the entry point and the stack cookie
 # Usage: cmake -DOBJDUMP=... -DPLUGIN=... -DRUNTIME=mingw|msvc -P check_dll.cmake
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${OBJDUMP} -p ${PLUGIN} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${PLUGIN} failed")

@@ -4,7 +4,9 @@
 
 # The optimised build with debug information is -O3, as a release is: the
 # instruction figures are measured on it.
-target_compile_options(wma_flags INTERFACE $<$<AND:$<CONFIG:RelWithDebInfo>,$<CXX_COMPILER_ID:GNU,Clang>>:-O3>)
+if(NOT WMA_MSVC_FRONT_END)
+  target_compile_options(wma_flags INTERFACE $<$<CONFIG:RelWithDebInfo>:-O3>)
+endif()
 
 set(WMA_SANITIZE "" CACHE STRING "Sanitizers for the whole build: address,undefined, thread, or empty for none")
 set_property(CACHE WMA_SANITIZE PROPERTY STRINGS "" "address,undefined" "thread")

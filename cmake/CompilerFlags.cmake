@@ -1,10 +1,22 @@
 # Warnings, and the floating-point rules of formula arithmetic.
 
+# Flags follow the compiler's front end, not its name: clang-cl is Clang
+# with Microsoft's command line, where -Wall means every warning there is.
+if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+  set(WMA_MSVC_FRONT_END ON)
+else()
+  set(WMA_MSVC_FRONT_END OFF)
+endif()
+
 # Warnings on every target of the project (errors with WMA_WERROR).
 add_library(wma_flags INTERFACE)
-target_compile_options(wma_flags INTERFACE
-  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wconversion -Wshadow $<$<BOOL:${WMA_WERROR}>:-Werror>>
-  $<$<CXX_COMPILER_ID:MSVC>:/W4 /permissive- $<$<BOOL:${WMA_WERROR}>:/WX>>)
+if(WMA_MSVC_FRONT_END)
+  target_compile_options(wma_flags INTERFACE /W4 /permissive- $<$<BOOL:${WMA_WERROR}>:/WX>
+    $<$<CXX_COMPILER_ID:Clang>:-Wconversion -Wshadow>)
+else()
+  target_compile_options(wma_flags INTERFACE
+    -Wall -Wextra -Wpedantic -Wconversion -Wshadow $<$<BOOL:${WMA_WERROR}>:-Werror>)
+endif()
 
 # Formula arithmetic is IEEE 754 double in the order the code states it: no
 # fused multiply-add contraction and no fast-math, and on 32-bit x86 SSE2
@@ -12,14 +24,19 @@ target_compile_options(wma_flags INTERFACE
 # These are rules of correctness, so they sit on a target: whatever links
 # the plug-in's code or the floor gets them, in this build or another.
 add_library(wma_float_rules INTERFACE)
-target_compile_options(wma_float_rules INTERFACE
-  $<$<CXX_COMPILER_ID:GNU,Clang>:-ffp-contract=off -fno-fast-math>
-  $<$<CXX_COMPILER_ID:MSVC>:/fp:precise>)
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  # SSE2 is MSVC's default for 32-bit x86; GCC and Clang are told.
-  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|x86_64|AMD64)$")
-    target_compile_options(wma_float_rules INTERFACE -msse2 -mfpmath=sse)
-  endif()
+set(WMA_X86_32 OFF)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|x86_64|AMD64)$")
+  set(WMA_X86_32 ON)
+endif()
+if(WMA_MSVC_FRONT_END)
+  # SSE2 is cl.exe's default on 32-bit x86, but not clang-cl's, so both are
+  # told. clang-cl's /fp:precise still contracts a * b + c; cl.exe's does
+  # not.
+  target_compile_options(wma_float_rules INTERFACE /fp:precise $<$<BOOL:${WMA_X86_32}>:/arch:SSE2>
+    $<$<CXX_COMPILER_ID:Clang>:/clang:-ffp-contract=off>)
+else()
+  target_compile_options(wma_float_rules INTERFACE -ffp-contract=off -fno-fast-math
+    $<$<BOOL:${WMA_X86_32}>:-msse2 -mfpmath=sse>)
 endif()
 target_link_libraries(wma_flags INTERFACE wma_float_rules)
 

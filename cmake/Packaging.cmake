@@ -8,8 +8,9 @@
 # cpack makes a ZIP for each (on Windows: WMA-VERSION-win32-plugin.zip, ...).
 include(GNUInstallDirs)
 
-if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "MSVC")
-  set(WMA_RUNTIME_TEXT "the Microsoft C++ runtime (MSVCP140.dll, VCRUNTIME140.dll) of that compiler")
+if(WIN32 AND WMA_MSVC_FRONT_END)
+  string(CONCAT WMA_RUNTIME_TEXT "the x86 Microsoft Visual C++ 2015-2022 Redistributable (MSVCP140.dll, "
+    "VCRUNTIME140.dll) and the Universal C Runtime (ucrtbase.dll, part of Windows 10 and later)")
 elseif(WIN32)
   list(JOIN WMA_RUNTIME_DLLS ", " WMA_RUNTIME_TEXT)
   set(WMA_RUNTIME_TEXT "the mingw-w64 runtime DLLs ${WMA_RUNTIME_TEXT}")

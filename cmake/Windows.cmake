@@ -1,7 +1,12 @@
 # The compiler's C++ runtime DLLs, copied beside the executables so that the
 # plug-in, SysFuncs and the programs load one shared runtime, under Wine as
 # on Windows. A host ships these itself; the plug-in never carries them.
-set(WMA_RUNTIME_DLLS libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+# Microsoft's runtime (msvcp140.dll, vcruntime140.dll, the UCRT) is the
+# system's: Wine has its own, and Windows installs it once for every program.
+set(WMA_RUNTIME_DLLS "")
+if(MINGW)
+  set(WMA_RUNTIME_DLLS libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+endif()
 foreach(dll IN LISTS WMA_RUNTIME_DLLS)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
     OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)

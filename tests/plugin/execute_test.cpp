@@ -258,19 +258,35 @@ TEST_F(ExecuteTest, SeriesStoredUnderANegativeIndexReadsInvalidValues) {
   EXPECT_EQ(host.Data()->MaxLookBack, 0);
 }
 
+// A host call that throws on the third bar: the exception leaves SysFuncs,
+// crosses the plug-in and reaches the host's caller as it was thrown, the
+// function object is destroyed, and the series store holds exactly the
+// bars run so far, up to the value the failed bar stored.
 TEST_F(ExecuteTest, HostExceptionEndsTheCallAtItsBar) {
-  const std::vector<double> closes = RandomCloses(10, 6);
-  CHostData host(BarsFromCloses(closes));
-  host.FailOnCall(CHostCallKind::PlotNumeric, 3);
-  EXPECT_THROW(Execute(host), std::runtime_error);
-  EXPECT_EQ(host.CallCount(CHostCallKind::BarCheckout), 2);
-  EXPECT_EQ(host.CallCount(CHostCallKind::Destruct), 1);
-  EXPECT_EQ(host.Data()->CurBar, 2);
+  struct Failure {
+    CHostCallKind kind;
+    std::size_t valuesStored;  // series values in the store after the throw
+    std::int64_t checkouts;    // BarCheckout calls counted, the failed one among them
+  };
+  for (Failure failure : {Failure{CHostCallKind::Close, 2, 2}, Failure{CHostCallKind::PlotNumeric, 3, 2},
+                          Failure{CHostCallKind::BarCheckout, 3, 3}}) {
+    SCOPED_TRACE(static_cast<int>(failure.kind));
+    const std::vector<double> closes = RandomCloses(10, 6);
+    CHostData host(BarsFromCloses(closes));
+    host.FailOnCall(failure.kind, 3);
+    EXPECT_THROW(Execute(host), std::runtime_error);
+    EXPECT_EQ(host.CallCount(CHostCallKind::BarCheckout), failure.checkouts);
+    EXPECT_EQ(host.CallCount(CHostCallKind::Destruct), 1);
+    EXPECT_EQ(host.Data()->CurBar, 2);
+    ASSERT_EQ(host.Data()->SeriesBuffers.size(), 1u);
+    EXPECT_EQ(host.Data()->SeriesBuffers[0],
+              std::vector<double>(closes.begin(), closes.begin() + static_cast<std::ptrdiff_t>(failure.valuesStored)));
 
-  // The host carries on from the failed bar and gets the same plot.
-  Execute(host);
-  ExpectPlotsMatch(host, closes, 9.0);
-  EXPECT_EQ(host.Data()->SeriesBuffers.at(0), closes);
+    // The host carries on from the failed bar and gets the same plot.
+    Execute(host);
+    ExpectPlotsMatch(host, closes, 9.0);
+    EXPECT_EQ(host.Data()->SeriesBuffers.at(0), closes);
+  }
 }
 
 // Lengths beyond the usual, over a few bars and, for the extreme ones,

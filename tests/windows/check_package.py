@@ -1,10 +1,11 @@
 """Makes the ZIP packages with cpack and checks what each holds.
 
-Usage: check_package.py CPACK BUILD_DIR VERSION
+Usage: check_package.py CPACK BUILD_DIR VERSION [RUNTIME_DLL...]
 
 The plug-in package holds WMA.dll and the note on its C++ runtime, and
 nothing else; the development package holds wma-run.exe, SysFuncs.dll,
-WMA.dll and the C++ runtime DLLs they need.
+WMA.dll and the C++ runtime DLLs they need that Windows lacks (mingw-w64's;
+Microsoft's runtime is the system's, so an MSVC-ABI build names none).
 """
 import pathlib
 import subprocess
@@ -12,6 +13,7 @@ import sys
 import zipfile
 
 cpack, build, version = sys.argv[1:4]
+runtime_dlls = set(sys.argv[4:])
 output = pathlib.Path(build) / "package"
 subprocess.run([cpack, "--config", str(pathlib.Path(build) / "CPackConfig.cmake"), "-B", str(output)], check=True,
                stdout=subprocess.DEVNULL)
@@ -30,9 +32,12 @@ plugin = names("plugin")
 if plugin != {"WMA.dll", "RUNTIME.txt"}:
     failures.append(f"the plug-in package holds {sorted(plugin)}, not WMA.dll and RUNTIME.txt alone")
 development = names("development")
-needed = {"wma-run.exe", "SysFuncs.dll", "WMA.dll", "libstdc++-6.dll", "libgcc_s_dw2-1.dll", "libwinpthread-1.dll"}
+needed = {"wma-run.exe", "SysFuncs.dll", "WMA.dll"} | runtime_dlls
 if not needed <= development:
-    failures.append(f"the development package holds {sorted(development)}")
+    failures.append(f"the development package holds {sorted(development)}, not all of {sorted(needed)}")
+strays = {name for name in development if name.lower().endswith(".dll")} - needed
+if strays:
+    failures.append(f"the development package carries DLLs it does not need: {sorted(strays)}")
 if failures:
     sys.exit("\n".join(failures))
 print(f"plugin: {sorted(plugin)}; development: {sorted(development)}")

@@ -54,8 +54,8 @@ std::string Outcome(const std::function<CPriceTable()>& read) {
 
 const char* const Texts[] = {
     "Date,Open,High,Low,Close,Volume\n1985-01-02,3.18,3.18,3.08,3.08,1870906\n1985-01-03,3.09,3.15,3.09,3.11,3099506\n",
-    "\xEF\xBB\xBF"
-    "Date,Close\r\n2001-01-01,4\r\n2001-01-02,5\r\n",
+    ("\xEF\xBB\xBF"
+     "Date,Close\r\n2001-01-01,4\r\n2001-01-02,5\r\n"),
     "\xEF\xBB",
     "\xEF\xBB\xBF",
     "\xEF\xBB\xBF \r\n",
@@ -94,6 +94,10 @@ const char* const Texts[] = {
     "Date,Time,Close\n2024-01-02, 09:30 ,1\n2024-01-02,0930,\"2\"\n",
 };
 
+const std::size_t BlockSizes[] = {4, 5, 6, 7, 11, 16, 64};
+// A block boundary inside most rows, and none.
+const std::size_t FastPathBlockSizes[] = {5, std::size_t{1} << 20};
+
 std::string Read(const char* text, std::size_t block, bool fastPath) {
   CTextSource input(text, "t.csv");
   CReadOptions options;
@@ -106,7 +110,7 @@ TEST(PriceCsvBlocks, EveryBlockSizeReadsAsOneBlock) {
   for (const char* text : Texts) {
     SCOPED_TRACE(text);
     const std::string whole = Outcome([&] { return ReadPriceCsv(text, "t.csv"); });
-    for (std::size_t block : {4, 5, 6, 7, 11, 16, 64}) {
+    for (std::size_t block : BlockSizes) {
       EXPECT_EQ(Read(text, block, true), whole) << "block " << block;
     }
     CTrickleSource trickle(text);
@@ -119,7 +123,7 @@ TEST(PriceCsvBlocks, EveryBlockSizeReadsAsOneBlock) {
 TEST(PriceCsvBlocks, TheFastPathReadsAsTheGeneralReader) {
   for (const char* text : Texts) {
     SCOPED_TRACE(text);
-    for (std::size_t block : {5, 1 << 20}) {
+    for (std::size_t block : FastPathBlockSizes) {
       EXPECT_EQ(Read(text, block, true), Read(text, block, false)) << "block " << block;
     }
   }

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Writes the static size of the two 32-bit Windows plug-ins, the mingw-w64
+# WMA.dll and the Microsoft-ABI one, into a Markdown file between its
+# dll-sizes markers (README.md unless another is named). Instructions cannot
+# be counted under Wine; the size of each part of the DLL is what can be
+# compared. Run after building both (cmake --workflow --preset windows,
+# cmake --workflow --preset windows-msvc-abi). Needs llvm-objdump (Debian's
+# llvm).
+# Usage: benchmarks/dll_sizes.sh [FILE]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:-README.md}
+objdump=$(command -v llvm-objdump || command -v llvm-objdump-14 || echo /usr/lib/llvm-14/bin/llvm-objdump)
+[ -x "$objdump" ] || { echo "dll_sizes.sh: needs llvm-objdump (Debian package llvm)" >&2; exit 1; }
+
+# Bytes of the file, of the sections the loader maps (all but debug
+# information, which only the mingw-w64 build carries), and of code.
+row() {
+  local build=$1 dll=$2 name size type mapped=0 text=0
+  [ -f "$dll" ] || { echo "dll_sizes.sh: no $dll; build the $build preset first" >&2; exit 1; }
+  while read -r _ name size _ type; do
+    [[ $type == *DEBUG* ]] && continue
+    mapped=$((mapped + 16#$size))
+    [ "$name" = .text ] && text=$((16#$size))
+  done < <("$objdump" -h "$dll" | awk '$1 ~ /^[0-9]+$/')
+  echo "| \`$build\` | $(stat -c %s "$dll") | $mapped | $text |"
+}
+
+figures=$(mktemp)
+trap 'rm -f "$figures"' EXIT
+{
+  echo "| \`WMA.dll\` of the preset | file bytes | mapped bytes (sections but debug information) | code bytes (.text) |"
+  echo "|---|---|---|---|"
+  row windows build/windows/bin/WMA.dll
+  row windows-msvc-abi build/windows-msvc-abi/bin/WMA.dll
+} >"$figures"
+awk -v figures="$figures" '
+  /<!-- dll-sizes: begin -->/ { print; while ((getline line < figures) > 0) print line; skipping = 1; next }
+  /<!-- dll-sizes: end -->/ { skipping = 0 }
+  !skipping' "$target" >"$target.new"
+mv "$target.new" "$target"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "plugin/execute.h"
-#include "tools/wma_run/chart/chart.h"
 #include "tools/wma_run/base/input_text.h"
-#include "tools/wma_run/input/price_csv.h"
+#include "tools/wma_run/chart/chart.h"
 #include "tools/wma_run/command/run.h"
+#include "tools/wma_run/input/price_csv.h"
 
 namespace {
 
@@ -109,6 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CChartLabels labels;
   labels.Title = std::string(text.substr(0, 40));  // untrusted text in the title too
   labels.LengthText = "x";
-  CheckSvg(RenderChart(table.Dates, table.HasDates, *run.Host, labels));
+  CheckSvg(RenderChart(table.Dates, table.HasDates, *run.Host, labels, CBarRange{0, run.Host->Bars().size()}));
   return 0;
 }

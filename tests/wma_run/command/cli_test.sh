@@ -27,6 +27,7 @@ printf 'Date,Open\nd,1\n' >"$work/noclose.csv"
 printf 'Date,Close\nd,1\nd,x1\n' >"$work/nan.csv"
 printf 'Date,Open,Close\nd,1,2\nd,1\n' >"$work/short.csv"
 printf 'Date,Close\n' >"$work/headeronly.csv"
+printf 'Close\n1\n2\n' >"$work/gap-free.csv"
 
 expect 1 "missing\.csv: cannot open" "$work/missing.csv"
 expect 1 "empty\.csv:1:1: the file is empty" "$work/empty.csv"
@@ -147,6 +148,66 @@ for length in 9 14 2.5 0 -0.5 nan inf 1; do
     grep -q "Execute calls 5550," "$work/live.err" || fail "--live made $(cat "$work/live.err")"
   done
 done
+
+# The chart is put in place only once the table is too: a run whose table
+# cannot be written leaves the old chart, and no temporary file.
+printf 'old chart\n' >"$work/kept.svg"
+if [ -w /dev/full ]; then
+  expect 5 "/dev/full: cannot write the file" "$sample" -o /dev/full --chart "$work/kept.svg"
+  [ "$(cat "$work/kept.svg")" = "old chart" ] || fail "a run whose table failed replaced the chart"
+fi
+expect 5 "cannot open the file for writing" "$sample" -o "$work/no/such/folder/t.csv" --chart "$work/kept.svg"
+[ "$(cat "$work/kept.svg")" = "old chart" ] || fail "a run whose table could not be opened replaced the chart"
+"$run" "$sample" -o "$work/t.csv" --chart "$work/kept.svg" 2>/dev/null || fail "-o with --chart failed"
+grep -q "<svg" "$work/kept.svg" || fail "a run that succeeded left the old chart"
+leftover=$(find "$work" -name '*.tmp-*')
+[ -z "$leftover" ] || fail "temporary files left: $leftover"
+
+# -o and --chart naming one file are refused before anything is read (the
+# input here does not exist): one name, two spellings, a hard link, a
+# symbolic link, a name not yet made, and standard output both ways.
+mkdir -p "$work/sub"
+printf 'x\n' >"$work/same"
+ln -f "$work/same" "$work/same.hard"
+ln -sf "$work/same" "$work/same.link"
+for pair in "$work/same $work/same" "$work/same $work/sub/../same" "$work/same $work/same.hard" \
+  "$work/same.link $work/same" "$work/new.svg $work/sub/../new.svg"; do
+  set -- $pair
+  expect 2 "-o and --chart name the same file" "$work/missing.csv" -o "$1" --chart "$2"
+done
+[ ! -e "$work/new.svg" ] || fail "a refused run made its output"
+expect 2 "--chart: '/dev/stdout' is standard output, where the table goes" "$work/missing.csv" --chart /dev/stdout
+"$run" "$work/missing.csv" --chart "$work/to-stdout.svg" >"$work/to-stdout.svg" 2>"$work/err"
+[ $? -eq 2 ] && grep -q "is standard output" "$work/err" || fail "--chart naming where standard output goes: $(cat "$work/err")"
+
+# The chart's window: one option at most, with --chart, and a window that
+# holds bars of the input.
+expect 2 "--chart-last: a window of 0 bars shows nothing" "$sample" --chart "$work/w.svg" --chart-last 0
+expect 2 "--chart-last: '-3' is not a whole number" "$sample" --chart "$work/w.svg" --chart-last -3
+expect 2 "--chart-last: the last 5551 bars asked for, and the input has 5550" "$sample" --chart "$work/w.svg" \
+  --chart-last 5551
+expect 2 "--chart-bars: the first bar, 9, comes after the last, 3" "$work/missing.csv" --chart "$work/w.svg" \
+  --chart-bars 9 3
+expect 2 "--chart-bars: bar 5550 is past the input's last bar, 5549" "$sample" --chart "$work/w.svg" \
+  --chart-bars 5000 5550
+expect 2 "--chart-dates: no bar is dated '2006-12-31'" "$sample" --chart "$work/w.svg" \
+  --chart-dates 2006-01-03 2006-12-31
+expect 2 "--chart-dates: the first bar dated '2006-12-29' \(bar 5549\) comes after" "$sample" --chart "$work/w.svg" \
+  --chart-dates 2006-12-29 2006-01-03
+expect 2 "--chart-dates: the input has no date column" "$work/gap-free.csv" --chart "$work/w.svg" --chart-dates 1 2
+expect 2 "requires --chart|--chart-last" "$sample" --chart-last 5
+expect 2 "excludes" "$sample" --chart "$work/w.svg" --chart-last 5 --chart-bars 1 2
+[ ! -e "$work/w.svg" ] || fail "a refused window wrote a chart"
+# The three kinds name the same bars the same way, and the table keeps
+# every bar.
+"$run" "$sample" --chart "$work/last.svg" --chart-last 250 >"$work/window-table" 2>/dev/null || fail "--chart-last"
+cmp -s "$work/table" "$work/window-table" || fail "a chart window changed the table"
+"$run" "$sample" -o /dev/null --chart "$work/bars.svg" --chart-bars 5300 5549 2>/dev/null || fail "--chart-bars"
+"$run" "$sample" -o /dev/null --chart "$work/dates.svg" --chart-dates 2006-01-04 2006-12-29 2>/dev/null ||
+  fail "--chart-dates"
+cmp -s "$work/last.svg" "$work/bars.svg" && cmp -s "$work/last.svg" "$work/dates.svg" ||
+  fail "the last 250 bars, bars 5300 to 5549 and their dates chart otherwise"
+grep -q "bars 5300 to 5549 of 5550 (2006-01-04 to 2006-12-29)" "$work/last.svg" || fail "the title does not name the window"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures"

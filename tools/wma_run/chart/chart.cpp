@@ -8,6 +8,7 @@
 
 #include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/base/number_text.h"
+#include "tools/wma_run/chart/column_thinning.h"
 
 namespace {
 
@@ -20,11 +21,13 @@ constexpr double Bottom = 56.0;
 constexpr double PlotWidth = Width - Left - Right;
 constexpr double PlotHeight = Height - Top - Bottom;
 
+// The plot is PlotColumns pixels wide at the chart's own size; lines are
+// thinned to those columns.
+constexpr std::uint32_t PlotColumns = static_cast<std::uint32_t>(PlotWidth);
+static_assert(PlotColumns == PlotWidth && Left == static_cast<int>(Left), "the plot spans whole pixel columns");
+
 const char* const CloseColour = "#8a99ad";
 const char* const LineColours[] = {"#d62728", "#2ca02c", "#9467bd", "#ff7f0e"};
-
-// Values this far out are markers (the unreadable value), not prices.
-bool Drawable(double value) { return std::isfinite(value) && std::fabs(value) < 1e300; }
 
 // value in format with precision digits; a value that does not fit is
 // given in its shortest form.
@@ -76,7 +79,7 @@ std::string Escape(const std::string& raw) {
 }
 
 struct CSeriesView {
-  std::vector<double> Values;  // one per bar; not drawable where absent
+  std::vector<CLinePoint> Points;  // the points drawn, bars counted from the window's first
   std::string Label;
   const char* Colour;
   double StrokeWidth;
@@ -96,19 +99,12 @@ class CScale {
   std::size_t Bars_;
 };
 
-// A path through the drawable values, broken at every gap.
+// A path through the points, broken where they say.
 std::string PathData(const CSeriesView& view, const CScale& scale) {
   std::string d;
-  bool drawing = false;
-  for (std::size_t bar = 0; bar < view.Values.size(); ++bar) {
-    const double value = view.Values[bar];
-    if (!Drawable(value)) {
-      drawing = false;
-      continue;
-    }
-    d += drawing ? " L" : (d.empty() ? "M" : " M");
-    d += Fixed(scale.X(bar), 2) + ' ' + Fixed(scale.Y(value), 2);
-    drawing = true;
+  for (const CLinePoint& point : view.Points) {
+    d += !point.StartsLine ? " L" : (d.empty() ? "M" : " M");
+    d += Fixed(scale.X(point.Bar), 2) + ' ' + Fixed(scale.Y(point.Value), 2);
   }
   return d;
 }
@@ -123,20 +119,22 @@ double TickStep(double range, int count) {
   return 10.0 * power;
 }
 
-// The series to draw: the closes, then every plotted line, one value a bar.
-std::vector<CSeriesView> SeriesViews(const CHostData& host, const CChartLabels& labels) {
-  const std::size_t bars = host.Bars().size();
+// The series to draw, thinned to the plot's columns: the closes, then every
+// plotted line.
+std::vector<CSeriesView> SeriesViews(const CHostData& host, const CChartLabels& labels, const CBarRange& window) {
+  const CPixelColumns columns(window.size(), PlotColumns);
+  const CBar* const bars = host.Bars().data() + window.Begin;
   std::vector<CSeriesView> views;
-  CSeriesView closes{{}, "Close", CloseColour, 1.25};
-  for (const CBar& bar : host.Bars()) closes.Values.push_back(bar.Close);
-  views.push_back(std::move(closes));
+  views.push_back(CSeriesView{ThinnedLine(columns, [bars](std::size_t bar) { return bars[bar].Close; }), "Close",
+                              CloseColour, 1.25});
   std::size_t colour = 0;
   for (const CHostPlot& line : host.Plots()) {
-    CSeriesView view{std::vector<double>(bars, NAN), line.Name, LineColours[colour++ % 4], 1.6};
+    const auto valueAt = [&line, &window](std::size_t bar) {
+      const std::size_t at = window.Begin + bar;
+      return at < line.Plotted.size() && line.Plotted[at] != 0 ? line.Values[at] : CHostPlot::NotPlotted;
+    };
+    CSeriesView view{ThinnedLine(columns, valueAt), line.Name, LineColours[colour++ % 4], 1.6};
     if (!labels.LengthText.empty()) view.Label += " (Length " + labels.LengthText + ")";
-    for (std::size_t bar = 0; bar < bars; ++bar) {
-      if (line.Has(static_cast<std::int32_t>(bar))) view.Values[bar] = line.Values[bar];
-    }
     views.push_back(std::move(view));
   }
   return views;
@@ -155,11 +153,12 @@ struct CPriceAxis {
 CPriceAxis PriceAxis(const std::vector<CSeriesView>& views) {
   double low = HUGE_VAL;
   double high = -HUGE_VAL;
+  // Thinning keeps the lowest and the highest point of every column, so
+  // these are the window's.
   for (const CSeriesView& view : views) {
-    for (double value : view.Values) {
-      if (!Drawable(value)) continue;
-      low = std::min(low, value);
-      high = std::max(high, value);
+    for (const CLinePoint& point : view.Points) {
+      low = std::min(low, point.Value);
+      high = std::max(high, point.Value);
     }
   }
   if (low > high) {
@@ -196,13 +195,15 @@ void AppendPriceAxis(std::string& svg, const CPriceAxis& axis, const CScale& sca
   svg += "</g>\n";
 }
 
-// The date (or bar) ticks under the plot.
-void AppendBarAxis(std::string& svg, const CDateTexts& dates, bool hasDates, std::size_t bars, const CScale& scale) {
+// The date (or bar) ticks under the plot, bars numbered as in the table.
+void AppendBarAxis(std::string& svg, const CDateTexts& dates, bool hasDates, const CBarRange& window,
+                   const CScale& scale) {
   svg += "<g id=\"x-axis\" stroke=\"#bbbbbb\" fill=\"#444444\">\n";
-  const std::size_t ticks = std::min<std::size_t>(bars, 8);
+  const std::size_t ticks = std::min<std::size_t>(window.size(), 8);
   for (std::size_t k = 0; k < ticks; ++k) {
-    const std::size_t bar = ticks == 1 ? 0 : k * (bars - 1) / (ticks - 1);
-    const std::string x = Fixed(scale.X(bar), 2);
+    const std::size_t offset = ticks == 1 ? 0 : k * (window.size() - 1) / (ticks - 1);
+    const std::size_t bar = window.Begin + offset;
+    const std::string x = Fixed(scale.X(offset), 2);
     const std::string label = hasDates && !dates[bar].empty() ? std::string(dates[bar]) : std::to_string(bar);
     svg += "<line x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Fixed(Top + PlotHeight, 0) + "\" y2=\"" +
            Fixed(Top + PlotHeight + 6, 0) + "\"/>";
@@ -241,11 +242,11 @@ void AppendLegend(std::string& svg, const std::vector<CSeriesView>& views) {
 
 }  // namespace
 
-std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData& host, const CChartLabels& labels) {
-  const std::size_t bars = host.Bars().size();
-  const std::vector<CSeriesView> views = SeriesViews(host, labels);
+std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData& host, const CChartLabels& labels,
+                        const CBarRange& window) {
+  const std::vector<CSeriesView> views = SeriesViews(host, labels, window);
   const CPriceAxis axis = PriceAxis(views);
-  const CScale scale(axis.Low, axis.High, bars);
+  const CScale scale(axis.Low, axis.High, window.size());
 
   std::string svg;
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -256,7 +257,7 @@ std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData&
   svg += "<text x=\"" + Fixed(Left, 0) + "\" y=\"28\" font-size=\"16\" fill=\"#222222\">" + Escape(labels.Title) +
          "</text>\n";
   AppendPriceAxis(svg, axis, scale);
-  AppendBarAxis(svg, dates, hasDates, bars, scale);
+  AppendBarAxis(svg, dates, hasDates, window, scale);
   svg += "<rect x=\"" + Fixed(Left, 0) + "\" y=\"" + Fixed(Top, 0) + "\" width=\"" + Fixed(PlotWidth, 0) +
          "\" height=\"" + Fixed(PlotHeight, 0) + "\" fill=\"none\" stroke=\"#888888\"/>\n";
   AppendLines(svg, views, scale);

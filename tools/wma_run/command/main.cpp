@@ -13,6 +13,7 @@
 #include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/base/number_text.h"
 #include "tools/wma_run/chart/chart.h"
+#include "tools/wma_run/chart/chart_window.h"
 #include "tools/wma_run/command/options.h"
 #include "tools/wma_run/command/progress_line.h"
 #include "tools/wma_run/command/run.h"
@@ -25,20 +26,15 @@
 
 namespace {
 
-// Writes text to path, or to standard output when path is empty.
-void WriteAll(const std::string& path, const std::string& text) {
-  COutputFile out(path);
-  out.Write(text.data(), text.size());
-  out.Commit();
-}
-
 std::string BaseName(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Reads the bars, runs the plug-in over them, writes the chart and the
-// table, and prints the summary. Throws the runner's errors (base/errors.h),
+// table, and prints the summary. The chart is written first, beside its
+// file, and put in place only after the table: a run that fails leaves
+// both files as they were. Throws the runner's errors (base/errors.h),
 // CPluginLoadError, and what the standard library throws.
 void Run(CCommandOptions options, CProgressLine& progress) {
   CPriceTable table;
@@ -52,16 +48,23 @@ void Run(CCommandOptions options, CProgressLine& progress) {
     table = ReadPriceCsv(input, reading);
   }
 
+  // A window the bars do not hold is refused before the plug-in runs.
+  const CBarRange window = ResolveWindow(options.ChartWindow, table.Bars.size(), table.Dates, table.HasDates);
+
   const CPlugin plugin(options.PluginPath.empty() ? ExecutableDirectory() + PluginFileName() : options.PluginPath);
   const std::size_t barCount = table.Bars.size();
   options.Run.Progress = &progress;
   const CRun run = RunPlugin(plugin.Execute(), std::move(table.Bars), options.Run);
 
+  std::optional<COutputFile> chart;
   if (!options.ChartPath.empty()) {
     CChartLabels labels;
     labels.LengthText = options.Run.Length ? NumberText(*options.Run.Length) : "9";
-    labels.Title = "WMA of " + BaseName(source) + ", " + std::to_string(barCount) + " bars";
-    WriteAll(options.ChartPath, RenderChart(table.Dates, table.HasDates, *run.Host, labels));
+    labels.Title = "WMA of " + BaseName(source) + ", " + DescribeWindow(window, barCount, table.Dates, table.HasDates);
+    const std::string svg = RenderChart(table.Dates, table.HasDates, *run.Host, labels, window);
+    chart.emplace(options.ChartPath);
+    chart->Write(svg.data(), svg.size());
+    chart->Finish();
   }
   CWriteOptions writing;
   writing.Threads = options.Threads;
@@ -69,6 +72,7 @@ void Run(CCommandOptions options, CProgressLine& progress) {
   COutputFile out(options.OutputPath);
   WriteTable(table.Dates, *run.Host, out, writing);
   out.Commit();
+  if (chart) chart->Commit();
   progress.Clear();
   std::cerr << "wma-run: " << FormatSummary(*run.Host, run.ExecuteCalls) << '\n';
 }

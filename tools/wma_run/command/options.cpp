@@ -7,6 +7,7 @@
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/output/table_writer.h"
+#include "tools/wma_run/system/files.h"
 
 #ifndef WMA_VERSION
 #define WMA_VERSION "unknown"
@@ -57,6 +58,37 @@ std::int32_t ParseStartBar(const std::string& text) {
   return *value;
 }
 
+// A count of bars, or a bar number, as a window names it.
+std::uint64_t ParseBar(const std::string& option, const std::string& text) {
+  const std::optional<std::uint64_t> value = OptionNumber<std::uint64_t>(text);
+  if (!value) throw CUsageError(option + ": '" + Printable(text) + "' is not a whole number of 0 or more");
+  return *value;
+}
+
+// The chart's window from whichever of its options was given (CLI11 lets
+// one at most through).
+CChartWindow ParseWindow(const CLI::App& app, const std::string& lastText, const std::vector<std::string>& bars,
+                         const std::vector<std::string>& dates) {
+  CChartWindow window;
+  if (app.count("--chart-last") > 0) {
+    window.Kind = CChartWindow::CKind::LastBars;
+    window.Option = "--chart-last";
+    window.LastBars = ParseBar(window.Option, lastText);
+  } else if (app.count("--chart-bars") > 0) {
+    window.Kind = CChartWindow::CKind::BarNumbers;
+    window.Option = "--chart-bars";
+    window.FirstBar = ParseBar(window.Option, bars.at(0));
+    window.LastBar = ParseBar(window.Option, bars.at(1));
+  } else if (app.count("--chart-dates") > 0) {
+    window.Kind = CChartWindow::CKind::Dates;
+    window.Option = "--chart-dates";
+    window.FirstDate = dates.at(0);
+    window.LastDate = dates.at(1);
+  }
+  CheckWindow(window);
+  return window;
+}
+
 // A file option given with an empty name names no file.
 void RequireName(const CLI::App& app, const char* option, const std::string& name) {
   if (app.count(option) > 0 && name.empty()) throw CUsageError(std::string(option) + ": the file name is empty");
@@ -88,6 +120,27 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& opti
   app.add_option("-o", options.OutputPath, "write the table to FILE instead of standard output")->option_text("FILE");
   app.add_option("--chart", options.ChartPath, "write an SVG chart of the closes and every plotted line")
       ->option_text("FILE");
+  std::string lastText;
+  std::vector<std::string> windowBars;
+  std::vector<std::string> windowDates;
+  CLI::Option* const last =
+      app.add_option("--chart-last", lastText, "chart only the last N bars (the table keeps every bar)")
+          ->option_text("N")
+          ->needs("--chart");
+  CLI::Option* const bars =
+      app.add_option("--chart-bars", windowBars, "chart only bars FIRST to LAST, numbered as in the table's bar column")
+          ->expected(2)
+          ->option_text("FIRST LAST")
+          ->needs("--chart")
+          ->excludes(last);
+  app.add_option("--chart-dates", windowDates,
+                 "chart only the bars from the first dated FIRST to the last dated LAST, dates as the\n"
+                 "table spells them (\"DATE TIME\" when the file has both)")
+      ->expected(2)
+      ->option_text("FIRST LAST")
+      ->needs("--chart")
+      ->excludes(last)
+      ->excludes(bars);
   app.add_option("--threads", threadsText,
                  "threads that format the table, 1 to 64; the table is the same whatever the number\n"
                  "(default: as many as the machine has cores, at most 4)")
@@ -117,5 +170,17 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& opti
   if (app.count("--length") > 0) options.Run.Length = ParseLength(lengthText);
   options.Run.StartBar = ParseStartBar(startBarText);
   options.Threads = app.count("--threads") > 0 ? ParseThreads(threadsText) : DefaultWriteThreads();
+  options.ChartWindow = ParseWindow(app, lastText, windowBars, windowDates);
+  // Checked before anything is read, so that neither output replaces the
+  // other.
+  if (!options.ChartPath.empty()) {
+    const std::string chart = "'" + Printable(options.ChartPath) + "'";
+    if (options.OutputPath.empty() && NamesStandardOutput(options.ChartPath)) {
+      throw CUsageError("--chart: " + chart + " is standard output, where the table goes");
+    }
+    if (!options.OutputPath.empty() && NamesSameFile(options.OutputPath, options.ChartPath)) {
+      throw CUsageError("-o and --chart name the same file, " + chart);
+    }
+  }
   return std::nullopt;
 }

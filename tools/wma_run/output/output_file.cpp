@@ -17,14 +17,18 @@ void COutputFile::Write(const char* data, std::size_t size) {
   if (std::fwrite(data, 1, size, File_) != size) Failed();
 }
 
-void COutputFile::Commit() {
-  if (File_ == stdout) {
+void COutputFile::Finish() {
+  std::FILE* const file = File_;
+  File_ = nullptr;
+  if (file == stdout) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) Failed();
     return;
   }
-  std::FILE* const file = File_;
-  File_ = nullptr;
   if (std::fclose(file) != 0) Failed();
+}
+
+void COutputFile::Commit() {
+  if (File_ != nullptr) Finish();
   if (!Temporary_.empty()) {
     if (!RenameOver(Temporary_, Path_)) Failed();
     Temporary_.clear();

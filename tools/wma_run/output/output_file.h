@@ -26,7 +26,13 @@ class COutputFile : public CByteSink {
   // Throws COutputError ("PATH: cannot write the file", "standard output:
   // cannot write the table").
   void Write(const char* data, std::size_t size) override;
-  // Writes out what is buffered and puts the file in place. Throws
+  // Writes out what is buffered and closes the new file, which stays
+  // beside path until Commit: an output that must wait for another (the
+  // chart for the table) finds out here whether it could be written.
+  // Throws COutputError as Write does. REQUIRES: neither Finish nor Commit
+  // was called.
+  void Finish();
+  // Finishes, unless Finish was called, and puts the file in place. Throws
   // COutputError as Write does.
   void Commit();
 

@@ -1,6 +1,7 @@
 // The few file operations the runner needs beyond standard C: the size of
-// an open file, a wider pipe, a new file beside another, and replacing one
-// file by another in one step. The build picks files_posix.cpp or files_windows.cpp.
+// an open file, a wider pipe, a new file beside another, replacing one
+// file by another in one step, and telling whether two names are one file. The build picks files_posix.cpp or
+// files_windows.cpp.
 #ifndef WMA_TOOLS_WMA_RUN_SYSTEM_FILES_H_
 #define WMA_TOOLS_WMA_RUN_SYSTEM_FILES_H_
 
@@ -27,6 +28,18 @@ std::FILE* CreateFileBeside(const std::string& path, std::string& created);
 // Renames from to to, replacing any file named to in one step. False when
 // that fails.
 bool RenameOver(const std::string& from, const std::string& to) noexcept;
+
+// True when first and second name one file, so that writing both would
+// lose one: for names that exist, the same file after links (the same
+// device and inode; the same volume and file index on Windows, whatever
+// the case of the names), so hard links count; for names that do not
+// exist yet, the same final name in the same folder after links (on
+// Windows, names that differ only in case are one).
+bool NamesSameFile(const std::string& first, const std::string& second);
+
+// True when path names the file that standard output writes to
+// (/dev/stdout, or the file standard output was redirected to).
+bool NamesStandardOutput(const std::string& path);
 
 // True when file is a terminal (a console).
 bool IsTerminal(std::FILE* file) noexcept;

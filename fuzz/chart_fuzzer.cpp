@@ -1,8 +1,9 @@
 // Fuzzes the chart: any bytes read as a CSV table, the plug-in run over its
-// bars (the first byte picks Length), and the chart rendered. Whatever the
-// values, the chart must be a well-formed SVG document: UTF-8 text without
-// control bytes, elements that open and close in order, and every
-// coordinate a finite number.
+// bars (the first byte picks Length and a window), and the chart rendered.
+// Whatever the values, the chart must be a well-formed SVG document: UTF-8
+// text without control bytes, elements that open and close in order, every
+// coordinate a finite number, and no line of more than four points a pixel
+// column.
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +18,15 @@
 #include "plugin/execute.h"
 #include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/chart/chart.h"
+#include "tools/wma_run/chart/chart_window.h"
 #include "tools/wma_run/command/run.h"
 #include "tools/wma_run/input/price_csv.h"
 
 namespace {
+
+// Four points in each of the plot's 1,097 pixel columns (its 1,096 pixels
+// wide, and the last bar's column at its right edge).
+constexpr std::ptrdiff_t MostPointsALine = 4 * 1097;
 
 [[noreturn]] void Fail(const char* what, std::string_view svg, std::size_t at) {
   const std::size_t from = at > 80 ? at - 80 : 0;
@@ -82,6 +88,11 @@ void CheckSvg(std::string_view svg) {
       for (const char* coordinate : coordinateNames) {
         if (attribute == coordinate) CheckNumbers(svg, at, value);
       }
+      if (attribute == "d" && std::count_if(value.begin(), value.end(), [](char ch) {
+                                return ch == 'M' || ch == 'L';
+                              }) > MostPointsALine) {
+        Fail("a line of more points than four a pixel column", svg, at);
+      }
       q = end;
     }
     if (!empty) open.push_back(name);
@@ -106,9 +117,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CRunOptions options;
   options.Length = length;
   const CRun run = RunPlugin(&Execute, std::move(table.Bars), options);
+  // The rest of the first byte picks a window: all bars, the last few, a
+  // range of bar numbers, or the dates of two bars.
+  const std::size_t bars = run.Host->Bars().size();
+  const unsigned pick = data[0] >> 3;
+  CChartWindow window;
+  window.Option = "--window";
+  const std::size_t from = pick % bars;
+  const std::size_t to = std::max(from, bars - 1 - (pick / 4) % bars);
+  switch (pick % 4) {
+    case 1:
+      window.Kind = CChartWindow::CKind::LastBars;
+      window.LastBars = bars - from;
+      break;
+    case 2:
+      window.Kind = CChartWindow::CKind::BarNumbers;
+      window.FirstBar = from;
+      window.LastBar = to;
+      break;
+    case 3:
+      window.Kind = CChartWindow::CKind::Dates;
+      window.FirstDate = std::string(table.Dates[from]);
+      window.LastDate = std::string(table.Dates[to]);
+      break;
+  }
+  CBarRange range;
+  try {
+    range = ResolveWindow(window, bars, table.Dates, table.HasDates);
+  } catch (const CUsageError&) {
+    if (window.Kind != CChartWindow::CKind::Dates) std::abort();  // only dates may be missing or reversed
+    return 0;
+  }
+  if (range.Begin >= range.End || range.End > bars) std::abort();
   CChartLabels labels;
-  labels.Title = std::string(text.substr(0, 40));  // untrusted text in the title too
+  labels.Title = std::string(text.substr(0, 40)) + ", " + DescribeWindow(range, bars, table.Dates, table.HasDates);
   labels.LengthText = "x";
-  CheckSvg(RenderChart(table.Dates, table.HasDates, *run.Host, labels, CBarRange{0, run.Host->Bars().size()}));
+  CheckSvg(RenderChart(table.Dates, table.HasDates, *run.Host, labels, range));
   return 0;
 }

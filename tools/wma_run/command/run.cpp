@@ -1,7 +1,10 @@
 #include "tools/wma_run/command/run.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
+
+#include "tools/wma_run/command/forming_bar.h"
 
 namespace {
 
@@ -21,10 +24,16 @@ CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOption
   CRun run;
   CProgress* const progress = options.Progress;
   const std::size_t count = bars.size();
+  const std::size_t history = options.Live ? options.HistoryBars.value_or(0) : count;
+  if (history > count) {
+    throw CUsageError("--live-from: " + std::to_string(history) + " is beyond the " + std::to_string(count) +
+                      " bars of the input");
+  }
   std::vector<CBar> hostBars;
   if (options.Live) {
     // The host's bars grow one at a time into room made for all of them.
     hostBars.reserve(count);
+    hostBars.assign(bars.begin(), bars.begin() + static_cast<std::ptrdiff_t>(history));
   } else {
     hostBars = std::move(bars);
   }
@@ -32,19 +41,26 @@ CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOption
   CHostData& host = *run.Host;
   if (options.Length) host.SetInput(*options.Length);
   host.Data()->CurBar = options.StartBar;
-  if (!options.Live) {
-    if (progress != nullptr) progress->Report("running Execute", count, 0, 0);
+  if (!options.Live || options.HistoryBars) {
+    if (progress != nullptr) progress->Report("running Execute", history, 0, 0);
     CallExecute(execute, host);
     run.ExecuteCalls = 1;
-    return run;
   }
-  for (const CBar& bar : bars) {
-    const auto calls = static_cast<std::uint64_t>(run.ExecuteCalls);
-    if (calls % ProgressEvery == 0 && progress != nullptr)
-      progress->Report("running Execute live", calls, calls, count);
-    host.AppendBar(bar);
+  if (!options.Live) return run;
+
+  const unsigned ticks = std::max(options.Ticks, 1u);
+  for (std::size_t next = history; next < count; ++next) {
+    if ((next - history) % ProgressEvery == 0 && progress != nullptr)
+      progress->Report("running Execute live", next, next - history, count - history);
+    const CBar& bar = bars[next];
+    host.AppendBar(FormingBar(bar, 1, ticks));
     CallExecute(execute, host);
     ++run.ExecuteCalls;
+    for (unsigned tick = 2; tick <= ticks; ++tick) {
+      host.UpdateLastBar(FormingBar(bar, tick, ticks));
+      CallExecute(execute, host);
+      ++run.ExecuteCalls;
+    }
   }
   return run;
 }

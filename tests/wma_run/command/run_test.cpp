@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/reference_wma.h"
@@ -261,6 +262,39 @@ TEST(RunPlugin, HistoryThenStreamEndsAsOneCall) {
   beyond.Live = true;
   beyond.HistoryBars = 121;
   EXPECT_THROW(RunPlugin(TestPlugin().Execute(), table.Bars, beyond), CUsageError);
+}
+
+// Bars handed over in pieces, as the reader leaves them for a live run,
+// run as the same bars in one vector, whichever piece the history ends in.
+TEST(RunPlugin, BarsInPiecesRunAsOneVector) {
+  const CPriceTable table = WalkTable(120);
+  const std::size_t sizes[] = {0, 7, 50, 0, 63};
+  const auto pieces = [&table, &sizes] {
+    CBarPieces split;
+    std::size_t at = 0;
+    for (std::size_t size : sizes) {
+      split.emplace_back(table.Bars.begin() + static_cast<std::ptrdiff_t>(at),
+                         table.Bars.begin() + static_cast<std::ptrdiff_t>(at + size));
+      at += size;
+    }
+    return split;
+  };
+  CRunOptions options;
+  options.Length = 9.0;
+  EXPECT_EQ(FormatTable(table, *RunPlugin(TestPlugin().Execute(), pieces(), options).Host),
+            FormatTable(table, *RunPlugin(TestPlugin().Execute(), table.Bars, options).Host));
+  options.Live = true;
+  options.Ticks = 2;
+  for (std::optional<std::size_t> history :
+       {std::optional<std::size_t>(), std::optional<std::size_t>(0), std::optional<std::size_t>(5),
+        std::optional<std::size_t>(7), std::optional<std::size_t>(60), std::optional<std::size_t>(120)}) {
+    SCOPED_TRACE(history ? std::to_string(*history) : "no history");
+    options.HistoryBars = history;
+    const CRun split = RunPlugin(TestPlugin().Execute(), pieces(), options);
+    const CRun whole = RunPlugin(TestPlugin().Execute(), table.Bars, options);
+    EXPECT_EQ(split.ExecuteCalls, whole.ExecuteCalls);
+    ExpectSameEnd(split, whole, table);
+  }
 }
 
 TEST(RunPlugin, BarsWithoutPlotsGiveEmptyCells) {

@@ -14,6 +14,7 @@
 #include "sysfuncs/host_data.h"
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/progress.h"
+#include "tools/wma_run/input/bar_store.h"
 
 struct CRunOptions {
   std::optional<double> Length;  // the first input record; none: no inputs
@@ -41,6 +42,10 @@ struct CRun {
 // Throws CPluginFailure when Execute throws, CUsageError when the history
 // is longer than the bars.
 CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOptions& options);
+// The same for bars in pieces, as the reader leaves them with JoinBars off.
+// Live, each piece is freed once the host holds its bars, so that the bars
+// are held once.
+CRun RunPlugin(ExecuteFunction execute, CBarPieces pieces, const CRunOptions& options);
 
 // One line: bars, Execute calls, the look-back figures and the series
 // stored, with their lengths.

@@ -34,11 +34,11 @@ struct CRun {
   std::int64_t ExecuteCalls = 0;
 };
 
-// Runs execute over bars. Live: starting from the history (no bars when
-// none), calls Execute, then adds one bar as it forms, update by update,
-// calling Execute after each, then the next bar, leaving CurBar as each
-// call left it. Otherwise: one call over all bars, which the host takes over
-// as they are (pass them with std::move to spare a copy).
+// Runs execute over bars. Live: one call over the history first, when
+// there is one; then adds one bar as it forms, update by update, calling
+// Execute after each, then the next bar, leaving CurBar as each call left
+// it. Otherwise: one call over all bars, which the host takes over as they
+// are (pass them with std::move to spare a copy).
 // Throws CPluginFailure when Execute throws, CUsageError when the history
 // is longer than the bars.
 CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOptions& options);

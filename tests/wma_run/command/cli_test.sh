@@ -149,6 +149,26 @@ for length in 9 14 2.5 0 -0.5 nan inf 1; do
   done
 done
 
+# Bars that form tick by tick, and a history then a stream, print the
+# table of one call; the summary counts every call.
+for ticks in 1 2 4 7; do
+  for length in 9 2.5 0; do
+    "$run" --length "$length" "$sample" >"$work/one" 2>/dev/null || fail "run $length"
+    "$run" --length "$length" --ticks "$ticks" "$sample" >"$work/ticks" 2>"$work/ticks.err" ||
+      fail "--ticks $ticks run $length: $(cat "$work/ticks.err")"
+    cmp -s "$work/one" "$work/ticks" || fail "--ticks $ticks table differs for length $length"
+    grep -q "Execute calls $((5550 * ticks))," "$work/ticks.err" || fail "--ticks $ticks made $(cat "$work/ticks.err")"
+  done
+done
+"$run" --live-from 5000 --ticks 3 --start-bar 100 "$sample" >"$work/stream" 2>"$work/stream.err" ||
+  fail "--live-from: $(cat "$work/stream.err")"
+"$run" --start-bar 100 "$sample" | cmp -s - "$work/stream" || fail "--live-from 5000 --ticks 3 table differs"
+grep -q "Execute calls 1651," "$work/stream.err" || fail "--live-from 5000 --ticks 3 made $(cat "$work/stream.err")"
+expect 2 "--ticks: '0' is not a whole number from 1" --ticks 0 "$sample"
+expect 2 "--ticks: '2.5' is not a whole number from 1" --ticks 2.5 "$sample"
+expect 2 "--live-from: '-1' is not a whole number from 0" --live-from -1 "$sample"
+expect 2 "--live-from: 5551 is beyond the 5550 bars of the input" --live-from 5551 "$sample"
+
 # The chart is put in place only once the table is too: a run whose table
 # cannot be written leaves the old chart, and no temporary file.
 printf 'old chart\n' >"$work/kept.svg"
@@ -208,6 +228,17 @@ cmp -s "$work/table" "$work/window-table" || fail "a chart window changed the ta
 cmp -s "$work/last.svg" "$work/bars.svg" && cmp -s "$work/last.svg" "$work/dates.svg" ||
   fail "the last 250 bars, bars 5300 to 5549 and their dates chart otherwise"
 grep -q "bars 5300 to 5549 of 5550 (2006-01-04 to 2006-12-29)" "$work/last.svg" || fail "the title does not name the window"
+# Live runs, which hand the host their bars piece by piece, chart the same
+# bars as one call does.
+"$run" "$sample" -o /dev/null --chart "$work/all.svg" 2>/dev/null || fail "--chart"
+for mode in --live "--ticks 2" "--live-from 5000"; do
+  # shellcheck disable=SC2086 # the mode is an option and its value
+  "$run" "$sample" $mode -o /dev/null --chart "$work/live-last.svg" --chart-last 250 2>/dev/null || fail "$mode --chart-last"
+  cmp -s "$work/last.svg" "$work/live-last.svg" || fail "$mode charts its last 250 bars otherwise"
+  # shellcheck disable=SC2086
+  "$run" "$sample" $mode -o /dev/null --chart "$work/live-all.svg" 2>/dev/null || fail "$mode --chart"
+  cmp -s "$work/all.svg" "$work/live-all.svg" || fail "$mode charts all bars otherwise"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures"

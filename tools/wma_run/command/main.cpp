@@ -45,16 +45,21 @@ void Run(CCommandOptions options, CProgressLine& progress) {
     source = input.Name();
     CReadOptions reading;
     reading.Progress = &progress;
+    // Live, the bars go to the host piece by piece and are held once.
+    reading.JoinBars = !options.Run.Live;
     table = ReadPriceCsv(input, reading);
   }
 
-  // A window the bars do not hold is refused before the plug-in runs.
-  const CBarRange window = ResolveWindow(options.ChartWindow, table.Bars.size(), table.Dates, table.HasDates);
+  // A window the bars do not hold is refused before the plug-in runs. The
+  // dates hold a text for every bar, whether the bars are joined or in
+  // pieces.
+  const CBarRange window = ResolveWindow(options.ChartWindow, table.Dates.size(), table.Dates, table.HasDates);
 
   const CPlugin plugin(options.PluginPath.empty() ? ExecutableDirectory() + PluginFileName() : options.PluginPath);
-  const std::size_t barCount = table.Bars.size();
   options.Run.Progress = &progress;
-  const CRun run = RunPlugin(plugin.Execute(), std::move(table.Bars), options.Run);
+  const CRun run = options.Run.Live ? RunPlugin(plugin.Execute(), std::move(table.BarPieces), options.Run)
+                                    : RunPlugin(plugin.Execute(), std::move(table.Bars), options.Run);
+  const auto barCount = static_cast<std::size_t>(run.Host->BarCount());
 
   std::optional<COutputFile> chart;
   if (!options.ChartPath.empty()) {

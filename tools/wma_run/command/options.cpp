@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <limits>
 
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
@@ -40,15 +41,6 @@ double ParseLength(const std::string& text) {
   return *value;
 }
 
-unsigned ParseThreads(const std::string& text) {
-  const std::optional<unsigned> value = OptionNumber<unsigned>(text);
-  if (!value || *value < 1 || *value > MaxThreads) {
-    throw CUsageError("--threads: '" + Printable(text) + "' is not a whole number from 1 to " +
-                      std::to_string(MaxThreads));
-  }
-  return *value;
-}
-
 std::int32_t ParseStartBar(const std::string& text) {
   const std::optional<std::int32_t> value = OptionNumber<std::int32_t>(text);
   if (!value) {
@@ -58,10 +50,14 @@ std::int32_t ParseStartBar(const std::string& text) {
   return *value;
 }
 
-// A count of bars, or a bar number, as a window names it.
-std::uint64_t ParseBar(const std::string& option, const std::string& text) {
-  const std::optional<std::uint64_t> value = OptionNumber<std::uint64_t>(text);
-  if (!value) throw CUsageError(option + ": '" + Printable(text) + "' is not a whole number of 0 or more");
+// The value of an option that takes a whole number from least to most.
+template <class T>
+T ParseCount(const char* option, const std::string& text, T least, T most = std::numeric_limits<T>::max()) {
+  const std::optional<T> value = OptionNumber<T>(text);
+  if (!value || *value < least || *value > most) {
+    throw CUsageError(std::string(option) + ": '" + Printable(text) + "' is not a whole number from " +
+                      std::to_string(least) + " to " + std::to_string(most));
+  }
   return *value;
 }
 
@@ -73,12 +69,12 @@ CChartWindow ParseWindow(const CLI::App& app, const std::string& lastText, const
   if (app.count("--chart-last") > 0) {
     window.Kind = CChartWindow::CKind::LastBars;
     window.Option = "--chart-last";
-    window.LastBars = ParseBar(window.Option, lastText);
+    window.LastBars = ParseCount<std::uint64_t>("--chart-last", lastText, 0);
   } else if (app.count("--chart-bars") > 0) {
     window.Kind = CChartWindow::CKind::BarNumbers;
     window.Option = "--chart-bars";
-    window.FirstBar = ParseBar(window.Option, bars.at(0));
-    window.LastBar = ParseBar(window.Option, bars.at(1));
+    window.FirstBar = ParseCount<std::uint64_t>("--chart-bars", bars.at(0), 0);
+    window.LastBar = ParseCount<std::uint64_t>("--chart-bars", bars.at(1), 0);
   } else if (app.count("--chart-dates") > 0) {
     window.Kind = CChartWindow::CKind::Dates;
     window.Option = "--chart-dates";
@@ -104,6 +100,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& opti
   std::string lengthText;
   std::string startBarText = "0";
   std::string threadsText;
+  std::string ticksText;
+  std::string liveFromText;
   app.add_option("BARS", options.BarsPath, "CSV file of price bars with a header line (- reads standard input)")
       ->required();
   app.add_option("--length", lengthText,
@@ -115,6 +113,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& opti
   app.add_flag("--live", options.Run.Live,
                "add one bar, call Execute, add the next, ..., as a host does while bars arrive;\n"
                "without it, one call over all bars");
+  app.add_option("--ticks", ticksText,
+                 "live, each bar arriving as N updates of the forming bar, Execute after every one:\n"
+                 "the open, the first extreme, the second, steps to the close (implies --live)")
+      ->option_text("N");
+  app.add_option("--live-from", liveFromText,
+                 "one call over the first K bars, as a host loads the history, then the rest live\n"
+                 "(implies --live)")
+      ->option_text("K");
   app.add_option("--plugin", options.PluginPath, "the plug-in to load (default: the WMA plug-in beside wma-run)")
       ->option_text("PATH");
   app.add_option("-o", options.OutputPath, "write the table to FILE instead of standard output")->option_text("FILE");
@@ -169,7 +175,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& opti
   RequireName(app, "--plugin", options.PluginPath);
   if (app.count("--length") > 0) options.Run.Length = ParseLength(lengthText);
   options.Run.StartBar = ParseStartBar(startBarText);
-  options.Threads = app.count("--threads") > 0 ? ParseThreads(threadsText) : DefaultWriteThreads();
+  if (app.count("--ticks") > 0) {
+    options.Run.Ticks = ParseCount<unsigned>("--ticks", ticksText, 1);
+    options.Run.Live = true;
+  }
+  if (app.count("--live-from") > 0) {
+    options.Run.HistoryBars = ParseCount<std::size_t>("--live-from", liveFromText, 0);
+    options.Run.Live = true;
+  }
+  options.Threads = app.count("--threads") > 0 ? ParseCount<unsigned>("--threads", threadsText, 1, MaxThreads)
+                                               : DefaultWriteThreads();
   options.ChartWindow = ParseWindow(app, lastText, windowBars, windowDates);
   // Checked before anything is read, so that neither output replaces the
   // other.

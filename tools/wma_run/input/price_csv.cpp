@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "tools/wma_run/base/input_text.h"
-#include "tools/wma_run/input/bar_store.h"
 #include "tools/wma_run/input/csv_records.h"
 
 namespace {
@@ -133,7 +132,11 @@ class CTableReader {
       if (!Blank()) ReadRow(table);
     }
     if (Bars_.size() == 0) throw CInputError(Where(HeaderLine_, 1) + "the file has a header but no bars");
-    table.Bars = Bars_.Take();
+    if (Options_.JoinBars) {
+      table.Bars = Bars_.Take();
+    } else {
+      table.BarPieces = Bars_.TakePieces();
+    }
     return table;
   }
 
@@ -281,7 +284,7 @@ class CTableReader {
     const std::uint64_t rest = (size - Records_.Position()) * Bars_.size() / read;
     const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(
         rest + rest / 4, static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - Bars_.size()));
-    Bars_.Reserve(Bars_.size() + more);
+    if (Options_.JoinBars) Bars_.Reserve(Bars_.size() + more);
     table.Dates.Reserve(more, table.Dates[0].size());
   }
 

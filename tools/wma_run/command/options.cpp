@@ -6,6 +6,8 @@
 
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
+#include "tools/wma_run/base/number_text.h"
+#include "tools/wma_run/output/output_file.h"
 #include "tools/wma_run/output/table_writer.h"
 
 #ifndef WMA_VERSION
@@ -19,11 +21,19 @@ constexpr unsigned MaxThreads = 64;
 // text as a number of type T under the rule every number follows
 // (one leading plus allowed, never two signs); none when it is anything
 // else. error tells why from_chars gave none (out of range, say).
+std::from_chars_result FromChars(const char* first, const char* last, double& value) {
+  return ReadNumber(first, last, value);
+}
+template <class T>
+std::from_chars_result FromChars(const char* first, const char* last, T& value) {
+  return std::from_chars(first, last, value);
+}
+
 template <class T>
 std::optional<T> OptionNumber(const std::string& text, std::errc* error = nullptr) {
   const std::string_view digits = WithoutPlusSign(text);
   T value{};
-  const auto [end, why] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const auto [end, why] = FromChars(digits.data(), digits.data() + digits.size(), value);
   if (error != nullptr) *error = why;
   if (digits.empty() || why != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return value;
@@ -64,7 +74,7 @@ void RequireName(const CLI::App& app, const char* option, const std::string& nam
 
 }  // namespace
 
-std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& options) {
+std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, CCommandOptions& options) {
   CLI::App app{
       "Runs the WMA formula plug-in over price bars, as a charting host does, and prints the\n"
       "closes and every plotted line as a CSV table.",
@@ -100,20 +110,28 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& opti
       "Exit codes: 0 done, 1 bad data or unreadable input, 2 bad usage, 3 plug-in not loadable,\n"
       "4 exception from Execute, 5 output not writable, 6 out of memory, 7 any other failure.");
 
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
-    return BadUsage;
+    throw CUsageError(e.what());
   }
 
+  RequireName(app, "BARS", options.BarsPath);
   RequireName(app, "-o", options.OutputPath);
   RequireName(app, "--chart", options.ChartPath);
   RequireName(app, "--plugin", options.PluginPath);
+  // The table goes to standard output unless -o names a file; the chart
+  // may take standard output only when the table does not.
+  const bool tableToStandardOutput = options.OutputPath.empty() || options.OutputPath == StandardOutputName;
+  if (options.ChartPath == StandardOutputName && tableToStandardOutput) {
+    throw CUsageError("--chart: '-' is standard output, where the table goes; name a file for the table with -o");
+  }
   if (app.count("--length") > 0) options.Run.Length = ParseLength(lengthText);
   options.Run.StartBar = ParseStartBar(startBarText);
   options.Threads = app.count("--threads") > 0 ? ParseThreads(threadsText) : DefaultWriteThreads();

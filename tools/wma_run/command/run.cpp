@@ -1,6 +1,7 @@
 #include "tools/wma_run/command/run.h"
 
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace {
@@ -8,6 +9,8 @@ namespace {
 void CallExecute(ExecuteFunction execute, CHostData& host) {
   try {
     execute(host.Data());
+  } catch (const std::bad_alloc&) {
+    throw COutOfMemory("out of memory while the plug-in's Execute ran");
   } catch (const std::exception& error) {
     throw CPluginFailure(error.what());
   } catch (...) {

@@ -31,7 +31,8 @@ struct CRun {
 // calls Execute, then the next, leaving CurBar as each call left it.
 // Otherwise: one call over all bars, which the host takes over as they are
 // (pass them with std::move to spare a copy).
-// Throws CPluginFailure when Execute throws.
+// Throws COutOfMemory when Execute throws std::bad_alloc, CPluginFailure
+// when it throws anything else.
 CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOptions& options);
 
 // One line: bars, Execute calls, the look-back figures and the series

@@ -31,9 +31,15 @@ ln -s /proc/self/fd/1 "$work/to-stdout"
 "$run" "$sample" -o "$work/to-stdout" >"$work/redirected.csv" 2>/dev/null || fail "-o to a link to standard output failed"
 same_table "$work/redirected.csv" "-o through a link to standard output"
 [ -L "$work/to-stdout" ] || fail "-o replaced the link to standard output"
-printf 'first line\n' >"$work/log.csv"
-"$run" "$sample" -o /dev/stdout >>"$work/log.csv" 2>/dev/null || fail "-o /dev/stdout failed"
-{ printf 'first line\n'; cat "$work/table"; } | cmp -s - "$work/log.csv" || fail "-o /dev/stdout >> did not append"
+# A runner that replaced the name's link would replace the system's
+# /dev/stdout when run as root, so root tries /proc/self/fd/1 alone.
+stdout_names=/proc/self/fd/1
+[ "$(id -u)" -eq 0 ] || stdout_names="$stdout_names /dev/stdout"
+for name in $stdout_names; do
+  printf 'first line\n' >"$work/log.csv"
+  "$run" "$sample" -o "$name" >>"$work/log.csv" 2>/dev/null || fail "-o $name failed"
+  { printf 'first line\n'; cat "$work/table"; } | cmp -s - "$work/log.csv" || fail "-o $name >> did not append"
+done
 "$run" "$sample" -o /dev/fd/3 3>"$work/fd3.csv" 2>/dev/null || fail "-o /dev/fd/3 failed"
 same_table "$work/fd3.csv" "-o /dev/fd/3"
 expect 5 "/dev/fd/9: cannot open the file for writing: Bad file descriptor" "$sample" -o /dev/fd/9

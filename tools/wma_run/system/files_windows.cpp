@@ -194,7 +194,11 @@ void CallOnInterrupt(void (*cleanup)() noexcept) {
   SetConsoleCtrlHandler(OnInterrupt, TRUE);
 }
 
-CInterruptsHeld::CInterruptsHeld() noexcept : Saved_{} { AcquireSRWLockExclusive(&InterruptLock); }
+// The lock is all the state: Saved_ holds nothing here.
+CInterruptsHeld::CInterruptsHeld() noexcept : Saved_{} {
+  static_cast<void>(Saved_);
+  AcquireSRWLockExclusive(&InterruptLock);
+}
 
 CInterruptsHeld::~CInterruptsHeld() { ReleaseSRWLockExclusive(&InterruptLock); }
 

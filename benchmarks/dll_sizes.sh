@@ -5,7 +5,7 @@
 # be counted under Wine; the size of each part of the DLL is what can be
 # compared. Run after building both (cmake --workflow --preset windows,
 # cmake --workflow --preset windows-msvc-abi). Needs llvm-objdump (Debian's
-# llvm).
+# llvm) and python3.
 # Usage: benchmarks/dll_sizes.sh [FILE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,16 +26,11 @@ row() {
   echo "| \`$build\` | $(stat -c %s "$dll") | $mapped | $text |"
 }
 
-figures=$(mktemp)
-trap 'rm -f "$figures"' EXIT
-{
+# Every row first, so that a missing build changes nothing.
+figures=$(
   echo "| \`WMA.dll\` of the preset | file bytes | mapped bytes (sections but debug information) | code bytes (.text) |"
   echo "|---|---|---|---|"
   row windows build/windows/bin/WMA.dll
   row windows-msvc-abi build/windows-msvc-abi/bin/WMA.dll
-} >"$figures"
-awk -v figures="$figures" '
-  /<!-- dll-sizes: begin -->/ { print; while ((getline line < figures) > 0) print line; skipping = 1; next }
-  /<!-- dll-sizes: end -->/ { skipping = 0 }
-  !skipping' "$target" >"$target.new"
-mv "$target.new" "$target"
+)
+benchmarks/between_markers.py "$target" dll-sizes <<<"$figures"

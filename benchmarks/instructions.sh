@@ -66,7 +66,7 @@ where() {
 }
 
 status=0
-rows=() lives=() builds=()
+rows=() lives=() ticks=() builds=()
 for bin in "${bins[@]}"; do
   # The ELF class byte: 1 for 32-bit objects, 2 for 64-bit.
   case $(od -An -tx1 -j4 -N1 "$bin/WMA.so" | tr -d ' ') in
@@ -93,15 +93,23 @@ for bin in "${bins[@]}"; do
   # Live calls (one bar added, then Execute, Length 9) on histories of 2,000
   # and 100,000 bars, in the steady state: 1,000 live calls after the first,
   # which grows the lists past the room reserved for the history once.
-  live=("$build")
+  # Ticks on the same histories: the forming last bar updated in place (a
+  # new close), then Execute, which runs that one bar again.
+  live=("$build") tick=("$build")
   for history in 2000 100000; do
     count "$bin" "$work/live" Execute live 9 "$history"
     count "$bin" "$work/live-base" Execute live-base 9 "$history"
+    count "$bin" "$work/tick" Execute tick 9 "$history"
     live+=($((($(figure "$work/live" total) - $(figure "$work/live-base" total)) / 1000)))
+    tick+=($((($(figure "$work/tick" total) - $(figure "$work/live-base" total)) / 1000)))
   done
   lives+=("${live[*]}")
-  awk -v s="${live[1]}" -v l="${live[2]}" 'BEGIN { exit !(s <= 0 || (l - s) / s > 0.10 || (s - l) / s > 0.10) }' &&
-    status=1
+  ticks+=("${tick[*]}")
+  for flat in "${live[*]}" "${tick[*]}"; do
+    read -r _ small large <<<"$flat"
+    awk -v s="$small" -v l="$large" 'BEGIN { exit !(s <= 0 || (l - s) / s > 0.10 || (s - l) / s > 0.10) }' &&
+      status=1
+  done
 done
 
 # The breakdown as a table: one row for each place, largest first, one
@@ -156,17 +164,24 @@ for row in "${rows[@]}"; do
   printf '%-7s %6s %7s %8s %6s %8s %7s %7s %s\n' "$build" "$length" "$floor" "$total" "$host" "$own" "$ratio" "$target" "$verdict"
 done
 echo
-for live in "${lives[@]}"; do
-  read -r build small large <<<"$live"
-  awk -v b="$build" -v s="$small" -v l="$large" 'BEGIN {
-    printf "Live call on %s (one bar added, then Execute, Length 9): %d instructions on 2,000 bars, %d on 100,000 (%+.1f%%)\n",
-      b, s, l, (l - s) * 100 / s }'
-done
+# flat WHAT FIGURES...: each "build small large" of FIGURES as a line, with
+# how much the larger history adds.
+flat() {
+  local what=$1 figure build small large
+  shift
+  for figure in "$@"; do
+    read -r build small large <<<"$figure"
+    awk -v what="$what" -v b="$build" -v s="$small" -v l="$large" 'BEGIN {
+      printf "%s on %s: %d instructions on 2,000 bars, %d on 100,000 (%+.1f%%)\n", what, b, s, l, (l - s) * 100 / s }'
+  done
+}
+flat "Live call (one bar added, then Execute, Length 9)" "${lives[@]}"
+flat "Tick (the forming bar updated in place, then Execute, Length 9)" "${ticks[@]}"
 echo
 echo "Where the plug-in's own instructions go, a bar at Length 9 (${builds[*]}):"
 breakdown text
 
 if [ "$check" = 1 ] && [ "$status" != 0 ]; then
-  echo "a build misses its target, or a live call is not flat in the history's length"
+  echo "a build misses its target, or a live call or a tick is not flat in the history's length"
   exit 1
 fi

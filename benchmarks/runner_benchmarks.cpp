@@ -13,6 +13,9 @@
 //                started from this large process inherits its peak figure;
 //                runner_figures.py measures it from outside.)
 //   ReadCsv/N, WriteTable/N   the runner's reader and writer in this process
+//   LiveTicks/N  a live run of N bars, each arriving as 4 updates of the
+//                forming bar with Execute after each (wma-run --ticks 4);
+//                its counter: Execute calls a second
 //
 // Each is repeated, the repetitions of all interleaved at random, and the
 // medians reported: this machine's speed drifts, and only figures taken side
@@ -37,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+#include "benchmarks/workload.h"
 #include "loader/plugin_loader.h"
 #include "sysfuncs/host_data.h"
 #include "tools/wma_run/base/number_text.h"
@@ -253,7 +257,23 @@ void BM_WriteTable(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_LiveTicks(benchmark::State& state) {
+  const std::vector<CBar> bars = BarsFromCloses(BenchmarkCloses(static_cast<std::size_t>(state.range(0))));
+  CRunOptions options;
+  options.Live = true;
+  options.Ticks = 4;
+  std::int64_t calls = 0;
+  for (auto _ : state) calls += RunPlugin(LoadedExecute(), bars, options).ExecuteCalls;
+  state.counters["execute_calls_per_s"] = benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate);
+}
+
 void Register() {
+  benchmark::RegisterBenchmark("LiveTicks", BM_LiveTicks)
+      ->Arg(100000)
+      ->Iterations(1)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
   for (std::int64_t bars : {1000000, 10000000}) {
     const int repetitions = bars > 1000000 ? 5 : 9;
     benchmark::RegisterBenchmark("Paired", BM_Paired)

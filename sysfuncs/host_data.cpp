@@ -1,5 +1,6 @@
 #include "sysfuncs/host_data.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "sysfuncs/host_state.h"
@@ -21,6 +22,12 @@ std::int32_t CHostData::BarCount() const noexcept { return static_cast<std::int3
 const std::vector<CBar>& CHostData::Bars() const noexcept { return State_->Sources.front().Records.front().Bars; }
 
 void CHostData::AppendBar(const CBar& bar) { State_->Sources.front().Records.front().Bars.push_back(bar); }
+
+void CHostData::UpdateLastBar(const CBar& bar) {
+  std::vector<CBar>& bars = State_->Sources.front().Records.front().Bars;
+  if (bars.empty()) throw std::out_of_range("CHostData::UpdateLastBar: data source 0 has no bar to update");
+  bars.back() = bar;
+}
 
 std::int32_t CHostData::AddDataSource(std::vector<CBar> bars) {
   CDataSource source;

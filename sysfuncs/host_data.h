@@ -85,6 +85,11 @@ class SYSFUNCS_API CHostData {
   const std::vector<CBar>& Bars() const noexcept;
   // Adds a bar at the end of data source 0; CurBar is left alone.
   void AppendBar(const CBar& bar);
+  // Replaces the last bar of data source 0 with bar, in place: the bar that
+  // is still forming, whose close (and high, low, volume) a new trade has
+  // changed. The bar count and CurBar are left alone, so the next Execute
+  // runs that bar again. Throws std::out_of_range when there is no bar.
+  void UpdateLastBar(const CBar& bar);
   // Adds a data source and returns its number.
   std::int32_t AddDataSource(std::vector<CBar> bars);
 

@@ -75,6 +75,28 @@ TEST_F(StandInHostTest, LinesSpanTheBarsAndGrowWithThem) {
   EXPECT_EQ(host_.CallCount(CHostCallKind::PlotNumeric), 7);
 }
 
+TEST_F(StandInHostTest, UpdatingTheLastBarChangesItAloneInPlace) {
+  CBar forming = BarsFromCloses({9.0}).front();
+  forming.High = 9.5;
+  forming.Volume = 1200.0;
+  Data().CurBar = 3;
+  const CBar* before = host_.Bars().data();
+  host_.UpdateLastBar(forming);
+
+  EXPECT_EQ(host_.BarCount(), 4);
+  EXPECT_EQ(host_.Bars().data(), before);
+  EXPECT_EQ(Data().CurBar, 3);
+  EXPECT_EQ(funcs_.Close(), 9.0);
+  EXPECT_EQ(host_.Bars().back().High, 9.5);
+  EXPECT_EQ(host_.Bars().back().Volume, 1200.0);
+  Data().CurBar = 2;
+  EXPECT_EQ(funcs_.Close(), 3.0);
+
+  CHostData empty;
+  EXPECT_THROW(empty.UpdateLastBar(forming), std::out_of_range);
+  EXPECT_EQ(empty.BarCount(), 0);
+}
+
 TEST_F(StandInHostTest, PlotsUnderSeveralNamesKeepTheirLines) {
   for (const CBar& bar : BarsFromCloses({5.0, 6.0, 7.0})) host_.AppendBar(bar);
   // Alternating names, short and long (a long one twice running), and names

@@ -174,4 +174,24 @@ for length in 9 14 2.5 0 -0.5 nan inf 1; do
   done
 done
 
+# Bars that form tick by tick, and a history then a stream, print the
+# table of one call; the summary counts every call.
+for ticks in 1 2 4 7; do
+  for length in 9 2.5 0; do
+    "$run" --length "$length" "$sample" >"$work/one" 2>/dev/null || fail "run $length"
+    "$run" --length "$length" --ticks "$ticks" "$sample" >"$work/ticks" 2>"$work/ticks.err" ||
+      fail "--ticks $ticks run $length: $(cat "$work/ticks.err")"
+    cmp -s "$work/one" "$work/ticks" || fail "--ticks $ticks table differs for length $length"
+    grep -q "Execute calls $((5550 * ticks))," "$work/ticks.err" || fail "--ticks $ticks made $(cat "$work/ticks.err")"
+  done
+done
+"$run" --live-from 5000 --ticks 3 --start-bar 100 "$sample" >"$work/stream" 2>"$work/stream.err" ||
+  fail "--live-from: $(cat "$work/stream.err")"
+"$run" --start-bar 100 "$sample" | cmp -s - "$work/stream" || fail "--live-from 5000 --ticks 3 table differs"
+grep -q "Execute calls 1651," "$work/stream.err" || fail "--live-from 5000 --ticks 3 made $(cat "$work/stream.err")"
+expect 2 "--ticks: '0' is not a whole number from 1" --ticks 0 "$sample"
+expect 2 "--ticks: '2.5' is not a whole number from 1" --ticks 2.5 "$sample"
+expect 2 "--live-from: '-1' is not a whole number from 0" --live-from -1 "$sample"
+expect 2 "--live-from: 5551 is beyond the 5550 bars of the input" --live-from 5551 "$sample"
+
 finish "wma-run command"

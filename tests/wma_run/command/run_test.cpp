@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/reference_wma.h"
 #include "tools/wma_run/base/number_text.h"
+#include "tools/wma_run/command/forming_bar.h"
 #include "tools/wma_run/input/price_csv.h"
 #include "tools/wma_run/output/table_writer.h"
 
@@ -109,6 +113,189 @@ TEST(RunPlugin, LiveAgreesWithOneCall) {
       EXPECT_EQ(live.Host->Data()->CurBar, whole.Host->Data()->CurBar);
       EXPECT_EQ(live.Host->Data()->SeriesBuffers, whole.Host->Data()->SeriesBuffers);
     }
+  }
+}
+
+// Bars of a random walk whose open, high and low differ from the close, so
+// that every update of a forming bar shows the plug-in another close.
+std::vector<CBar> WalkBars(std::size_t count) {
+  std::vector<CBar> bars(count);
+  double price = 100.0;
+  std::uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / 16777216.0 - 0.5;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    CBar& bar = bars[i];
+    bar.Date = 20200101 + static_cast<std::int32_t>(i);
+    bar.Open = price;
+    price += next() * 3.0;
+    bar.Close = price;
+    bar.High = std::max(bar.Open, bar.Close) + std::abs(next());
+    bar.Low = std::min(bar.Open, bar.Close) - std::abs(next());
+    bar.Volume = 1000.0 + static_cast<double>(i);
+  }
+  return bars;
+}
+
+void ExpectSameEnd(const CRun& run, const CRun& whole, const CPriceTable& table) {
+  EXPECT_EQ(FormatTable(table, *run.Host), FormatTable(table, *whole.Host));
+  EXPECT_EQ(run.Host->Data()->MaxLookBack, whole.Host->Data()->MaxLookBack);
+  EXPECT_EQ(run.Host->Data()->LookBackExceeded, whole.Host->Data()->LookBackExceeded);
+  EXPECT_EQ(run.Host->Data()->CurBar, whole.Host->Data()->CurBar);
+  EXPECT_EQ(run.Host->Data()->SeriesBuffers, whole.Host->Data()->SeriesBuffers);
+  EXPECT_EQ(run.Host->Bars().size(), table.Bars.size());
+}
+
+CPriceTable WalkTable(std::size_t count) {
+  CPriceTable table;
+  table.Bars = WalkBars(count);
+  for (const CBar& bar : table.Bars) table.Dates.Append(std::to_string(bar.Date));
+  return table;
+}
+
+// What a host that starts the formula on a forming bar ends with: the
+// series is made on the bar's first update, so the bars before it read the
+// close of that update (its open), as a series first made on a bar reads
+// that bar's value on every bar before it. Later updates of the bar rewrite
+// its own value only. Built here as a history of the bars up to start, the
+// last one at its open, then that bar closed and the rest in one call.
+CRun MadeOnAFormingBar(const std::vector<CBar>& bars, const CRunOptions& options) {
+  const auto start = static_cast<std::size_t>(options.StartBar);
+  std::vector<CBar> history(bars.begin(), bars.begin() + static_cast<std::ptrdiff_t>(start) + 1);
+  history.back().Close = history.back().Open;
+  CRun run;
+  run.Host = std::make_unique<CHostData>(history);
+  if (options.Length) run.Host->SetInput(*options.Length);
+  run.Host->Data()->CurBar = options.StartBar;
+  TestPlugin().Execute()(run.Host->Data());
+  run.Host->UpdateLastBar(bars[start]);
+  for (std::size_t bar = start + 1; bar < bars.size(); ++bar) run.Host->AppendBar(bars[bar]);
+  TestPlugin().Execute()(run.Host->Data());
+  return run;
+}
+
+// Every forming bar runs again at each update with its new close; once the
+// bar has closed, what is left is what one call over all bars leaves,
+// but for a formula started on a bar past the first: its series was made on
+// that bar's first update.
+TEST(RunPlugin, TicksOfFormingBarsEndAsOneCall) {
+  for (const CPriceTable& table : {Sample(300), WalkTable(300)}) {
+    for (double length : {9.0, 2.5, 0.0}) {
+      for (std::int32_t start : {0, 7}) {
+        CRunOptions options;
+        options.Length = length;
+        options.StartBar = start;
+        const CRun whole = RunPlugin(TestPlugin().Execute(), table.Bars, options);
+        const CRun madeOnAForming = MadeOnAFormingBar(table.Bars, options);
+        options.Live = true;
+        for (unsigned ticks : {1u, 2u, 4u, 7u}) {
+          SCOPED_TRACE(std::to_string(length) + " from " + std::to_string(start) + ", " + std::to_string(ticks) +
+                       " updates");
+          options.Ticks = ticks;
+          const CRun live = RunPlugin(TestPlugin().Execute(), table.Bars, options);
+          EXPECT_EQ(live.ExecuteCalls, 300 * static_cast<std::int64_t>(ticks));
+          ExpectSameEnd(live, start > 0 && ticks > 1 ? madeOnAForming : whole, table);
+        }
+      }
+    }
+  }
+}
+
+// What the plug-in saw of the forming bar at each call.
+struct CSeen {
+  std::size_t Bars;
+  double Close;
+};
+std::vector<CSeen> Seen;
+
+void ExecuteAndRecord(CQvBaseData* data) {
+  const std::vector<CBar>& bars = data->DataSources[0].Records[0].Bars;
+  Seen.push_back({bars.size(), bars.empty() ? 0.0 : bars.back().Close});
+  TestPlugin().Execute()(data);
+}
+
+TEST(RunPlugin, ExecuteSeesEveryUpdateOfTheFormingBar) {
+  const std::vector<CBar> bars = WalkBars(3);
+  CRunOptions options;
+  options.Live = true;
+  options.Ticks = 4;
+  Seen.clear();
+  RunPlugin(ExecuteAndRecord, bars, options);
+  ASSERT_EQ(Seen.size(), 12u);
+  for (std::size_t call = 0; call < Seen.size(); ++call) {
+    const std::size_t bar = call / 4;
+    const auto tick = static_cast<unsigned>(call % 4 + 1);
+    EXPECT_EQ(Seen[call].Bars, bar + 1) << call;
+    EXPECT_EQ(Seen[call].Close, FormingBar(bars[bar], tick, 4).Close) << call;
+  }
+}
+
+// A history of K bars in one call, then the rest live, ends as one call
+// over all bars (the formula started on a forming bar aside, as above); the
+// first call sees the history alone.
+TEST(RunPlugin, HistoryThenStreamEndsAsOneCall) {
+  const CPriceTable table = WalkTable(120);
+  for (std::int32_t start : {0, 7, 119}) {
+    CRunOptions options;
+    options.Length = 9.0;
+    options.StartBar = start;
+    const CRun whole = RunPlugin(TestPlugin().Execute(), table.Bars, options);
+    const CRun madeOnAForming = MadeOnAFormingBar(table.Bars, options);
+    options.Live = true;
+    for (std::size_t history : {std::size_t{0}, std::size_t{1}, std::size_t{50}, std::size_t{119}, std::size_t{120}}) {
+      for (unsigned ticks : {1u, 3u}) {
+        SCOPED_TRACE("from " + std::to_string(start) + ", history " + std::to_string(history) + ", " +
+                     std::to_string(ticks) + " updates");
+        options.HistoryBars = history;
+        options.Ticks = ticks;
+        Seen.clear();
+        const CRun live = RunPlugin(ExecuteAndRecord, table.Bars, options);
+        EXPECT_EQ(live.ExecuteCalls, 1 + static_cast<std::int64_t>((120 - history) * ticks));
+        ASSERT_FALSE(Seen.empty());
+        EXPECT_EQ(Seen.front().Bars, history);
+        const bool formingStart = ticks > 1 && start > 0 && static_cast<std::size_t>(start) >= history;
+        ExpectSameEnd(live, formingStart ? madeOnAForming : whole, table);
+      }
+    }
+  }
+  CRunOptions beyond;
+  beyond.Live = true;
+  beyond.HistoryBars = 121;
+  EXPECT_THROW(RunPlugin(TestPlugin().Execute(), table.Bars, beyond), CUsageError);
+}
+
+// Bars handed over in pieces, as the reader leaves them for a live run,
+// run as the same bars in one vector, whichever piece the history ends in.
+TEST(RunPlugin, BarsInPiecesRunAsOneVector) {
+  const CPriceTable table = WalkTable(120);
+  const std::size_t sizes[] = {0, 7, 50, 0, 63};
+  const auto pieces = [&table, &sizes] {
+    CBarPieces split;
+    std::size_t at = 0;
+    for (std::size_t size : sizes) {
+      split.emplace_back(table.Bars.begin() + static_cast<std::ptrdiff_t>(at),
+                         table.Bars.begin() + static_cast<std::ptrdiff_t>(at + size));
+      at += size;
+    }
+    return split;
+  };
+  CRunOptions options;
+  options.Length = 9.0;
+  EXPECT_EQ(FormatTable(table, *RunPlugin(TestPlugin().Execute(), pieces(), options).Host),
+            FormatTable(table, *RunPlugin(TestPlugin().Execute(), table.Bars, options).Host));
+  options.Live = true;
+  options.Ticks = 2;
+  for (std::optional<std::size_t> history :
+       {std::optional<std::size_t>(), std::optional<std::size_t>(0), std::optional<std::size_t>(5),
+        std::optional<std::size_t>(7), std::optional<std::size_t>(60), std::optional<std::size_t>(120)}) {
+    SCOPED_TRACE(history ? std::to_string(*history) : "no history");
+    options.HistoryBars = history;
+    const CRun split = RunPlugin(TestPlugin().Execute(), pieces(), options);
+    const CRun whole = RunPlugin(TestPlugin().Execute(), table.Bars, options);
+    EXPECT_EQ(split.ExecuteCalls, whole.ExecuteCalls);
+    ExpectSameEnd(split, whole, table);
   }
 }
 

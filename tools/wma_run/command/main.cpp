@@ -52,13 +52,16 @@ void Run(CCommandOptions options, CProgressLine& progress, std::string& incomple
     source = input.Name();
     CReadOptions reading;
     reading.Progress = &progress;
+    // Live, the bars go to the host piece by piece and are held once.
+    reading.JoinBars = !options.Run.Live;
     table = ReadPriceCsv(input, reading);
   }
 
   const CPlugin plugin(options.PluginPath.empty() ? ExecutableDirectory() + PluginFileName() : options.PluginPath);
-  const std::size_t barCount = table.Bars.size();
   options.Run.Progress = &progress;
-  const CRun run = RunPlugin(plugin.Execute(), std::move(table.Bars), options.Run);
+  const CRun run = options.Run.Live ? RunPlugin(plugin.Execute(), std::move(table.BarPieces), options.Run)
+                                    : RunPlugin(plugin.Execute(), std::move(table.Bars), options.Run);
+  const auto barCount = static_cast<std::size_t>(run.Host->BarCount());
 
   if (!options.ChartPath.empty()) {
     CChartLabels labels;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <limits>
 
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
@@ -49,20 +50,22 @@ double ParseLength(const std::string& text) {
   return *value;
 }
 
-unsigned ParseThreads(const std::string& text) {
-  const std::optional<unsigned> value = OptionNumber<unsigned>(text);
-  if (!value || *value < 1 || *value > MaxThreads) {
-    throw CUsageError("--threads: '" + Printable(text) + "' is not a whole number from 1 to " +
-                      std::to_string(MaxThreads));
-  }
-  return *value;
-}
-
 std::int32_t ParseStartBar(const std::string& text) {
   const std::optional<std::int32_t> value = OptionNumber<std::int32_t>(text);
   if (!value) {
     throw CUsageError("--start-bar: '" + Printable(text) +
                       "' is not a whole number between -2147483648 and 2147483647");
+  }
+  return *value;
+}
+
+// The value of an option that takes a whole number from least to most.
+template <class T>
+T ParseCount(const char* option, const std::string& text, T least, T most = std::numeric_limits<T>::max()) {
+  const std::optional<T> value = OptionNumber<T>(text);
+  if (!value || *value < least || *value > most) {
+    throw CUsageError(std::string(option) + ": '" + Printable(text) + "' is not a whole number from " +
+                      std::to_string(least) + " to " + std::to_string(most));
   }
   return *value;
 }
@@ -82,6 +85,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
   std::string lengthText;
   std::string startBarText = "0";
   std::string threadsText;
+  std::string ticksText;
+  std::string liveFromText;
   app.add_option("BARS", options.BarsPath, "CSV file of price bars with a header line (- reads standard input)")
       ->required();
   app.add_option("--length", lengthText,
@@ -93,6 +98,14 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
   app.add_flag("--live", options.Run.Live,
                "add one bar, call Execute, add the next, ..., as a host does while bars arrive;\n"
                "without it, one call over all bars");
+  app.add_option("--ticks", ticksText,
+                 "live, each bar arriving as N updates of the forming bar, Execute after every one:\n"
+                 "the open, the first extreme, the second, steps to the close (implies --live)")
+      ->option_text("N");
+  app.add_option("--live-from", liveFromText,
+                 "one call over the first K bars, as a host loads the history, then the rest live\n"
+                 "(implies --live)")
+      ->option_text("K");
   app.add_option("--plugin", options.PluginPath, "the plug-in to load (default: the WMA plug-in beside wma-run)")
       ->option_text("PATH");
   app.add_option("-o", options.OutputPath, "write the table to FILE instead of standard output")->option_text("FILE");
@@ -134,6 +147,14 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
   }
   if (app.count("--length") > 0) options.Run.Length = ParseLength(lengthText);
   options.Run.StartBar = ParseStartBar(startBarText);
-  options.Threads = app.count("--threads") > 0 ? ParseThreads(threadsText) : DefaultWriteThreads();
+  if (app.count("--ticks") > 0) {
+    options.Run.Ticks = ParseCount<unsigned>("--ticks", ticksText, 1);
+    options.Run.Live = true;
+  }
+  if (app.count("--live-from") > 0) {
+    options.Run.HistoryBars = ParseCount<std::size_t>("--live-from", liveFromText, 0);
+    options.Run.Live = true;
+  }
+  options.Threads = app.count("--threads") > 0 ? ParseCount<unsigned>("--threads", threadsText, 1, MaxThreads) : DefaultWriteThreads();
   return std::nullopt;
 }

@@ -1,8 +1,11 @@
 #include "tools/wma_run/command/run.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <utility>
+
+#include "tools/wma_run/command/forming_bar.h"
 
 namespace {
 
@@ -21,33 +24,76 @@ void CallExecute(ExecuteFunction execute, CHostData& host) {
 }  // namespace
 
 CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOptions& options) {
+  CBarPieces pieces;
+  pieces.push_back(std::move(bars));
+  return RunPlugin(execute, std::move(pieces), options);
+}
+
+CRun RunPlugin(ExecuteFunction execute, CBarPieces pieces, const CRunOptions& options) {
   CRun run;
   CProgress* const progress = options.Progress;
-  const std::size_t count = bars.size();
+  std::size_t count = 0;
+  for (const std::vector<CBar>& piece : pieces) count += piece.size();
+  const std::size_t history = options.Live ? options.HistoryBars.value_or(0) : count;
+  if (history > count) {
+    throw CUsageError("--live-from: " + std::to_string(history) + " is beyond the " + std::to_string(count) +
+                      " bars of the input");
+  }
+  if (!options.Live) {
+    run.Host = std::make_unique<CHostData>(JoinBars(std::move(pieces)));
+    if (options.Length) run.Host->SetInput(*options.Length);
+    run.Host->Data()->CurBar = options.StartBar;
+    if (progress != nullptr) progress->Report("running Execute", count, 0, 0);
+    CallExecute(execute, *run.Host);
+    run.ExecuteCalls = 1;
+    return run;
+  }
+
+  // The host's bars grow into room made for all of them, from the pieces,
+  // each freed once the host holds its bars: the bars are held once, since
+  // the room is only memory once a bar is written into it.
   std::vector<CBar> hostBars;
-  if (options.Live) {
-    // The host's bars grow one at a time into room made for all of them.
-    hostBars.reserve(count);
-  } else {
-    hostBars = std::move(bars);
+  hostBars.reserve(count);
+  std::size_t piece = 0;
+  std::size_t at = 0;
+  while (hostBars.size() < history) {
+    const std::vector<CBar>& from = pieces[piece];
+    const std::size_t take = std::min(from.size() - at, history - hostBars.size());
+    hostBars.insert(hostBars.end(), from.begin() + static_cast<std::ptrdiff_t>(at),
+                    from.begin() + static_cast<std::ptrdiff_t>(at + take));
+    at += take;
+    if (at == from.size()) {
+      std::vector<CBar>().swap(pieces[piece++]);
+      at = 0;
+    }
   }
   run.Host = std::make_unique<CHostData>(std::move(hostBars));
   CHostData& host = *run.Host;
   if (options.Length) host.SetInput(*options.Length);
   host.Data()->CurBar = options.StartBar;
-  if (!options.Live) {
-    if (progress != nullptr) progress->Report("running Execute", count, 0, 0);
+  if (options.HistoryBars) {
+    if (progress != nullptr) progress->Report("running Execute", history, 0, 0);
     CallExecute(execute, host);
     run.ExecuteCalls = 1;
-    return run;
   }
-  for (const CBar& bar : bars) {
-    const auto calls = static_cast<std::uint64_t>(run.ExecuteCalls);
-    if (calls % ProgressEvery == 0 && progress != nullptr)
-      progress->Report("running Execute live", calls, calls, count);
-    host.AppendBar(bar);
-    CallExecute(execute, host);
-    ++run.ExecuteCalls;
+
+  const unsigned ticks = std::max(options.Ticks, 1u);
+  std::size_t arrived = 0;
+  for (; piece < pieces.size(); ++piece, at = 0) {
+    for (; at < pieces[piece].size(); ++at, ++arrived) {
+      if (arrived % ProgressEvery == 0 && progress != nullptr)
+        progress->Report("running Execute live", history + arrived, arrived, count - history);
+      const CBar& bar = pieces[piece][at];
+      host.AppendBar(FormingBar(bar, 1, ticks));
+      CallExecute(execute, host);
+      ++run.ExecuteCalls;
+      for (unsigned tick = 2; tick <= ticks; ++tick) {
+        host.UpdateLastBar(FormingBar(bar, tick, ticks));
+        CallExecute(execute, host);
+        ++run.ExecuteCalls;
+      }
+    }
+    std::vector<CBar>().swap(pieces[piece]);
   }
   return run;
 }

@@ -14,11 +14,18 @@
 #include "sysfuncs/host_data.h"
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/progress.h"
+#include "tools/wma_run/input/bar_store.h"
 
 struct CRunOptions {
-  std::optional<double> Length;   // the first input record; none: no inputs
-  std::int32_t StartBar = 0;      // CurBar before the first call
-  bool Live = false;              // one call per added bar
+  std::optional<double> Length;  // the first input record; none: no inputs
+  std::int32_t StartBar = 0;     // CurBar before the first call
+  bool Live = false;             // bars arrive one at a time, Execute after each
+  // Live: updates of each forming bar, Execute after every one (see
+  // FormingBar); 1 is the whole bar at once.
+  unsigned Ticks = 1;
+  // Live: bars the host holds before the first call, which runs over them
+  // all at once; the rest arrive live. None: every bar arrives live.
+  std::optional<std::size_t> HistoryBars;
   CProgress* Progress = nullptr;  // hears how far the run has come, when not null
 };
 
@@ -27,13 +34,19 @@ struct CRun {
   std::int64_t ExecuteCalls = 0;
 };
 
-// Runs execute over bars. Live: starting from no bars, adds one bar and
-// calls Execute, then the next, leaving CurBar as each call left it.
-// Otherwise: one call over all bars, which the host takes over as they are
-// (pass them with std::move to spare a copy).
+// Runs execute over bars. Live: one call over the history first, when
+// there is one; then adds one bar as it forms, update by update, calling
+// Execute after each, then the next bar, leaving CurBar as each call left
+// it. Otherwise: one call over all bars, which the host takes over as they
+// are (pass them with std::move to spare a copy).
 // Throws COutOfMemory when Execute throws std::bad_alloc, CPluginFailure
-// when it throws anything else.
+// when it throws anything else, CUsageError when the history is longer
+// than the bars.
 CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOptions& options);
+// The same for bars in pieces, as the reader leaves them with JoinBars off.
+// Live, each piece is freed once the host holds its bars, so that the bars
+// are held once.
+CRun RunPlugin(ExecuteFunction execute, CBarPieces pieces, const CRunOptions& options);
 
 // One line: bars, Execute calls, the look-back figures and the series
 // stored, with their lengths.

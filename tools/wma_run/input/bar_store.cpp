@@ -31,26 +31,35 @@ void CBarStore::NewPiece() {
   Pieces_.back().reserve(bars);
 }
 
-std::vector<CBar> CBarStore::Take() {
+std::vector<CBar> JoinBars(CBarPieces pieces) {
+  if (pieces.size() == 1) return std::move(pieces.front());
+  std::size_t count = 0;
+  for (const std::vector<CBar>& piece : pieces) count += piece.size();
   std::vector<CBar> bars;
-  if (Pieces_.size() == 1) {
-    bars = std::move(Pieces_.front());
-    // A reservation that overshot by more than the bars themselves gives
-    // the rest back, when there is room for the copy.
-    if (bars.capacity() - bars.size() > bars.size() + FirstPieceBars) {
-      try {
-        std::vector<CBar>(bars.begin(), bars.end()).swap(bars);
-      } catch (const std::bad_alloc&) {
-      }
-    }
-  } else {
-    bars.reserve(Size_);
-    for (std::vector<CBar>& piece : Pieces_) {
-      bars.insert(bars.end(), piece.begin(), piece.end());
-      std::vector<CBar>().swap(piece);
+  bars.reserve(count);
+  for (std::vector<CBar>& piece : pieces) {
+    bars.insert(bars.end(), piece.begin(), piece.end());
+    std::vector<CBar>().swap(piece);
+  }
+  return bars;
+}
+
+std::vector<CBar> CBarStore::Take() {
+  std::vector<CBar> bars = JoinBars(TakePieces());
+  // A reservation that overshot by more than the bars themselves gives the
+  // rest back, when there is room for the copy.
+  if (bars.capacity() - bars.size() > bars.size() + FirstPieceBars) {
+    try {
+      std::vector<CBar>(bars.begin(), bars.end()).swap(bars);
+    } catch (const std::bad_alloc&) {
     }
   }
+  return bars;
+}
+
+CBarPieces CBarStore::TakePieces() {
+  CBarPieces pieces = std::move(Pieces_);
   Pieces_.clear();
   Size_ = 0;
-  return bars;
+  return pieces;
 }

@@ -4,7 +4,8 @@
 // end, each piece freed as soon as it is copied. So the memory held stays
 // near the bars' own, where a doubling vector would hold twice as much at
 // its last growth. (An estimate that falls short costs what doubling
-// costs, once.) Not thread-safe.
+// costs, once.) A live run takes the pieces as they are (TakePieces) and
+// frees each once the host holds its bars. Not thread-safe.
 #ifndef WMA_TOOLS_WMA_RUN_INPUT_BAR_STORE_H_
 #define WMA_TOOLS_WMA_RUN_INPUT_BAR_STORE_H_
 
@@ -12,6 +13,13 @@
 #include <vector>
 
 #include "host/qv_base_data.h"
+
+// Bars in order, in pieces of a bounded size.
+using CBarPieces = std::vector<std::vector<CBar>>;
+
+// The bars of pieces in one vector, each piece freed once it is copied (a
+// single piece is moved, not copied).
+std::vector<CBar> JoinBars(CBarPieces pieces);
 
 class CBarStore {
  public:
@@ -36,6 +44,9 @@ class CBarStore {
   // All the bars in one vector, leaving the store empty; room reserved
   // beyond twice the bars is given back.
   std::vector<CBar> Take();
+  // All the bars, in order, in the pieces they were read into, leaving the
+  // store empty.
+  CBarPieces TakePieces();
 
  private:
   void NewPiece();

@@ -13,7 +13,6 @@
 
 #include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/base/number_text.h"
-#include "tools/wma_run/input/bar_store.h"
 #include "tools/wma_run/input/csv_records.h"
 
 namespace {
@@ -142,7 +141,11 @@ class CTableReader {
     if (Bars_.size() == 0) {
       throw CInputError(Where(HeaderLine_, 1) + "the file has a header but no bars" + WhatTheHeaderIs(Header_));
     }
-    table.Bars = Bars_.Take();
+    if (Options_.JoinBars) {
+      table.Bars = Bars_.Take();
+    } else {
+      table.BarPieces = Bars_.TakePieces();
+    }
     return table;
   }
 
@@ -311,11 +314,13 @@ class CTableReader {
                                          static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - bars});
     const bool first = !Reserved_;
     Reserved_ = true;
-    if (!first && Bars_.Room() <= 2 * (bars + more) + EstimateAfter) return;
-    try {
-      Bars_.Reserve(static_cast<std::size_t>(bars + more));
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
+    // Bars handed over in pieces need no room of one vector.
+    if (Options_.JoinBars && (first || Bars_.Room() > 2 * (bars + more) + EstimateAfter)) {
+      try {
+        Bars_.Reserve(static_cast<std::size_t>(bars + more));
+      } catch (const std::bad_alloc&) {
+      } catch (const std::length_error&) {
+      }
     }
     if (!first) return;
     const std::uint64_t dateBytes = std::min(rest, table.Dates.TextBytes() * (more + more / 4) / bars);

@@ -20,11 +20,15 @@
 #include "host/qv_base_data.h"
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/progress.h"
+#include "tools/wma_run/input/bar_store.h"
 #include "tools/wma_run/input/byte_source.h"
 #include "tools/wma_run/input/date_texts.h"
 
 struct CPriceTable {
   std::vector<CBar> Bars;
+  // Instead of Bars, when read with JoinBars off: the bars in the pieces
+  // they were read into.
+  CBarPieces BarPieces;
   // The date text of every bar, as the file spells it; empty texts when the
   // file has no date column.
   CDateTexts Dates;
@@ -39,6 +43,10 @@ struct CReadOptions {
   // general reader, which gives the same bars and the same errors: the
   // tests and the CSV fuzzer read every input both ways and compare.
   bool PlainRowFastPath = true;
+  // Off: the bars are left in pieces (BarPieces), never in one vector, for
+  // a run that hands them to the host one at a time and frees each piece
+  // once the host holds its bars.
+  bool JoinBars = true;
   CProgress* Progress = nullptr;  // hears how far the reading has come, when not null
 };
 

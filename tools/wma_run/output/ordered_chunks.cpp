@@ -1,7 +1,5 @@
 #include "tools/wma_run/output/ordered_chunks.h"
 
-#include "tools/wma_run/base/test_seams.h"
-
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -10,6 +8,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "tools/wma_run/base/test_seams.h"
 
 namespace {
 

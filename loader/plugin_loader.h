@@ -57,11 +57,16 @@ const char* PluginSuffix();
 // The path a plug-in name stands for. A name is a path, never looked up on
 // the dynamic loader's search path: one without a folder names a file in
 // the current folder. The only thing added is the platform's suffix, to a
-// file name that has no suffix of its own ("WMA" is "./WMA.so" here).
+// file name that has no suffix of its own and names no file as it is given
+// ("WMA" is "./WMA.so" here, unless a file WMA is there).
 std::string PluginPath(const std::string& name);
 
-// The folder holding the running executable, ending in a separator; empty
-// when the platform cannot tell.
+// True when path names something that exists and is not a folder. Names
+// are UTF-8 on every platform.
+bool NamesAFile(const std::string& path);
+
+// The folder holding the running executable (in UTF-8), ending in a
+// separator; empty when the platform cannot tell.
 std::string ExecutableDirectory();
 
 #endif  // WMA_LOADER_PLUGIN_LOADER_H_

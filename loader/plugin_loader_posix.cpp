@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -27,6 +28,11 @@ CPlugin::~CPlugin() {
 }
 
 const char* PluginSuffix() { return ".so"; }
+
+bool NamesAFile(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
 
 std::string ExecutableDirectory() {
   std::vector<char> buffer(4096);

@@ -19,7 +19,7 @@ std::string PluginPath(const std::string& name) {
   const std::size_t folderEnd = name.find_last_of(Separators);
   const std::size_t fileStart = folderEnd == std::string::npos ? 0 : folderEnd + 1;
   std::string path = name;
-  if (name.find('.', fileStart) == std::string::npos) path += PluginSuffix();
+  if (name.find('.', fileStart) == std::string::npos && !NamesAFile(name)) path += PluginSuffix();
   if (folderEnd == std::string::npos) path = std::string(".") + Separators[0] + path;
   return path;
 }

@@ -1,25 +1,13 @@
 #!/usr/bin/env bash
 # wma-run from the outside: exit codes, error messages, no partial table on
 # standard output, the input forms, and live runs agreeing with one call.
-# Usage: cli_test.sh WMA_RUN SAMPLE THROWING_PLUGIN NO_EXECUTE_PLUGIN
+# Usage: cli_test.sh WMA_RUN SAMPLE THROWING_PLUGIN NO_EXECUTE_PLUGIN OUT_OF_MEMORY_PLUGIN
 set -u
-run=$1 sample=$2 throwing=$3 no_execute=$4
+run=$1 sample=$2 throwing=$3 no_execute=$4 out_of_memory=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# expect CODE PATTERN ARGS...: exit code CODE, nothing on standard output,
-# standard error matching the extended regular expression PATTERN.
-expect() {
-  local code=$1 pattern=$2
-  shift 2
-  "$run" "$@" >"$work/out" 2>"$work/err" </dev/null
-  local status=$?
-  [ "$status" -eq "$code" ] || fail "wma-run $*: exit $status, expected $code ($(head -c 300 "$work/err"))"
-  [ ! -s "$work/out" ] || fail "wma-run $*: wrote to standard output on error"
-  grep -Eq -- "$pattern" "$work/err" || fail "wma-run $*: stderr '$(head -c 300 "$work/err")' lacks /$pattern/"
-}
+here=$(dirname "$0")
+. "$here/cli_expect.sh"
 
 printf '' >"$work/empty.csv"
 printf '1,2\n3,4\n' >"$work/noheader.csv"
@@ -62,11 +50,48 @@ expect 2 "--start-bar: '9999999999'" --start-bar 9999999999 "$sample"
 expect 2 "--threads: '0' is not a whole number from 1 to 64" --threads 0 "$sample"
 expect 2 "--threads: 'x'" --threads x "$sample"
 expect 2 "--threads: '\+-2'" --threads +-2 "$sample"
-expect 2 "--frobnicate" --frobnicate "$sample"
-expect 2 "BARS is required" 
+expect 2 "^wma-run: .*--frobnicate" --frobnicate "$sample"
+expect 2 "^wma-run: BARS is required" 
+expect 2 "^wma-run: BARS: the file name is empty" ""
+# The chart takes standard output only when the table goes to a file.
+expect 2 "^wma-run: --chart: '-' is standard output, where the table goes" --chart - "$sample"
+expect 2 "^wma-run: --chart: '-' is standard output" --chart - -o - "$sample"
+"$run" "$sample" --chart - -o "$work/chart-table.csv" >"$work/chart.svg" 2>/dev/null || fail "--chart - -o FILE failed"
+head -c 5 "$work/chart.svg" | grep -q '<?xml' || fail "--chart - wrote '$(head -c 40 "$work/chart.svg")'"
+[ "$(wc -l <"$work/chart-table.csv")" -eq 5551 ] || fail "--chart - -o FILE: the table has $(wc -l <"$work/chart-table.csv") lines"
+# A plug-in name that is a file is taken as it is, and what is wrong with
+# it said; one that is not gets the platform's suffix.
+expect 3 "cannot load plug-in '$work/nan\.csv': .*nan\.csv" --plugin "$work/nan.csv" "$sample"
+expect 3 "cannot load plug-in '$work/nonesuch\.so'" --plugin "$work/nonesuch" "$sample"
+# The reader's papercuts: each a clear message.
+printf '\xEF\xBB\xBF\xEF\xBB\xBFDate,Close\nd,1\n' >"$work/two-marks.csv"
+expect 1 "two-marks\.csv:1:1: the header's name \"Date\" holds a byte-order mark" "$work/two-marks.csv"
+printf 'Close,Open\r1,2\r3,4\r' >"$work/lone-cr.csv"
+expect 1 "lone-cr\.csv:1:1: the file has a header but no bars: no line ending found, only lone carriage returns" \
+  "$work/lone-cr.csv"
+printf 'Date,Close,Volume\n"two\nlines",1\n' >"$work/spanning.csv"
+expect 1 "spanning\.csv:3:9: the row has 2 fields, the header 3" "$work/spanning.csv"
+printf 'Date,Close\n"a""b",1\n"a""b"\n' >"$work/quoted-short.csv"
+expect 1 "quoted-short\.csv:3:7: the row has 1 fields, the header 2" "$work/quoted-short.csv"
+expect 1 "^wma-run: /dev/zero:1:1: the line is longer than 64 MiB" /dev/zero
+{ printf 'Close\n1\n'; head -c $(((64 << 20) + 1)) /dev/zero | tr '\0' x; printf '\n'; } >"$work/long-line.csv"
+expect 1 "long-line\.csv:3:1: the line is longer than 64 MiB" "$work/long-line.csv"
+{ printf 'Close\n1\n'; head -c $((64 << 20)) /dev/zero | tr '\0' x; printf '\n'; } >"$work/longest-line.csv"
+expect 1 "longest-line\.csv:3:1: Close is not a number: \"xxxx" "$work/longest-line.csv"
+rm -f "$work/long-line.csv" "$work/longest-line.csv"
+# A number that underflows is the nearest double, a zero of its sign; only
+# one past the largest double is out of range.
+printf 'Close\n1e-400\n-1e-400\n0.000%s1\n4e-320\n' "$(printf '0%.0s' {1..400})" >"$work/tiny.csv"
+"$run" --length 2 "$work/tiny.csv" >"$work/tiny.out" 2>"$work/tiny.err" || fail "underflowing closes: $(cat "$work/tiny.err")"
+[ "$(cut -d, -f3 "$work/tiny.out" | tr '\n' ' ')" = "close 0 -0 0 4e-320 " ] ||
+  fail "underflowing closes read as $(cut -d, -f3 "$work/tiny.out" | tr '\n' ' ')"
+"$run" --length 1e-400 "$sample" >/dev/null 2>&1 || fail "--length 1e-400 refused"
+printf 'Close\n1e400\n' >"$work/huge.csv"
+expect 1 "huge\.csv:2:1: Close is out of the range of a double: \"1e400\"" "$work/huge.csv"
 expect 3 "cannot load plug-in '$work/none\.so'" --plugin "$work/none.so" "$sample"
 expect 3 "plug-in '.*' does not export Execute" --plugin "$no_execute" "$sample"
 expect 4 "Execute threw: test plug-in: no prices today" --plugin "$throwing" "$sample"
+expect 6 "^wma-run: out of memory while the plug-in's Execute ran" --plugin "$out_of_memory" "$sample"
 # Bad data is reported before the plug-in is loaded.
 expect 1 "nan\.csv:3:3" --plugin "$work/none.so" "$work/nan.csv"
 
@@ -117,7 +142,7 @@ expect 5 "$work/no/such/folder/t\.csv: cannot open the file for writing" "$sampl
 # A table that cannot be fully written is an error.
 # Out of memory exits 6 (not under a sanitizer, whose runtime needs more
 # address space than the limit leaves).
-if ! ldd "$run" 2>/dev/null | grep -qE 'lib(asan|tsan)'; then
+if ! sanitized; then
   (
     ulimit -v 400000
     { echo Close; yes 1 | head -n 40000000; } | "$run" - >/dev/null 2>"$work/oom.err"
@@ -128,11 +153,12 @@ if ! ldd "$run" 2>/dev/null | grep -qE 'lib(asan|tsan)'; then
 fi
 
 if [ -w /dev/full ]; then
-  expect 5 "/dev/full: cannot write the file" "$sample" -o /dev/full
+  expect 5 "/dev/full: cannot write the file: No space left on device" "$sample" -o /dev/full
   "$run" "$sample" >/dev/full 2>"$work/full.err"
   status=$?
   [ "$status" -eq 5 ] || fail "writing to a full standard output exits $status"
-  grep -q "standard output: cannot write the table" "$work/full.err" || fail "full standard output: $(cat "$work/full.err")"
+  grep -q "standard output: cannot write the table: No space left on device" "$work/full.err" ||
+    fail "full standard output: $(cat "$work/full.err")"
 fi
 
 # Live runs print the same table and figures as one call.
@@ -240,8 +266,4 @@ for mode in --live "--ticks 2" "--live-from 5000"; do
   cmp -s "$work/all.svg" "$work/live-all.svg" || fail "$mode charts all bars otherwise"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failures"
-  exit 1
-fi
-echo "all wma-run command checks passed"
+finish "wma-run command"

@@ -89,8 +89,9 @@ class CUnsizedSource : public CByteSource {
 // made from name, and returns its path.
 std::string UniqueFile(const std::string& name) {
   std::string path;
-  std::FILE* const file = CreateFileBeside(::testing::TempDir() + name, path);
-  if (file == nullptr) throw std::runtime_error("cannot create a file beside " + name);
+  std::string reason;
+  std::FILE* const file = CreateFileBeside(::testing::TempDir() + name, path, reason);
+  if (file == nullptr) throw std::runtime_error("cannot create a file beside " + name + ": " + reason);
   std::fclose(file);
   return path;
 }

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/reference_wma.h"
@@ -310,6 +312,85 @@ TEST(RunPlugin, DatesWithSeparatorsAreQuotedInTheTable) {
   const CPriceTable table = ReadPriceCsv("Date,Close\n\"Jan 2, \"\"85\",1\n", "t");
   const CRun run = RunPlugin(TestPlugin().Execute(), table.Bars, {});
   EXPECT_EQ(FormatTable(table, *run.Host), "bar,date,close,WMA\n0,\"Jan 2, \"\"85\",1,1\n");
+}
+
+// Memory running out inside Execute is out of memory, named as such;
+// anything else Execute throws is the plug-in's failure.
+void ThrowsBadAlloc(CQvBaseData*) { throw std::bad_alloc(); }
+void ThrowsRuntimeError(CQvBaseData*) { throw std::runtime_error("no prices today"); }
+
+TEST(RunPlugin, WhatExecuteThrowsIsToldApart) {
+  const CPriceTable table = Sample(20);
+  for (bool live : {false, true}) {
+    CRunOptions options;
+    options.Live = live;
+    try {
+      RunPlugin(ThrowsBadAlloc, table.Bars, options);
+      ADD_FAILURE() << "std::bad_alloc did not escape";
+    } catch (const COutOfMemory& error) {
+      EXPECT_STREQ(error.what(), "out of memory while the plug-in's Execute ran");
+    }
+    try {
+      RunPlugin(ThrowsRuntimeError, table.Bars, options);
+      ADD_FAILURE() << "std::runtime_error did not escape";
+    } catch (const CPluginFailure& error) {
+      EXPECT_STREQ(error.what(), "no prices today");
+    }
+  }
+}
+
+// The sink's writes, each kept apart.
+class CWritesSink : public CByteSink {
+ public:
+  void Write(const char* data, std::size_t size) override { Writes.emplace_back(data, size); }
+  std::vector<std::string> Writes;
+};
+
+// Nothing reaches the sink before rows are ready: the header goes out with
+// the first rows, however many threads format them.
+TEST(WriteTable, TheHeaderGoesOutWithTheFirstRows) {
+  const CPriceTable table = Sample();
+  const CRun run = RunPlugin(TestPlugin().Execute(), table.Bars, {});
+  for (unsigned threads : {1u, 2u, 4u}) {
+    CWritesSink sink;
+    CWriteOptions options;
+    options.Threads = threads;
+    WriteTable(table.Dates, *run.Host, sink, options);
+    ASSERT_FALSE(sink.Writes.empty());
+    EXPECT_EQ(sink.Writes.front().rfind("bar,date,close,WMA\n0,1985-01-02,3.08,", 0), 0u)
+        << threads << " threads: the first write is '" << sink.Writes.front().substr(0, 60) << "'";
+  }
+}
+
+// Numbers as every reader of them reads them: one that underflows is the
+// nearest double, a zero of its sign; only one past the largest double is
+// out of range. The same with each standard library.
+TEST(NumberText, ReadNumberTakesUnderflowAsTheNearestDouble) {
+  struct Case {
+    const char* text;
+    std::errc error;
+    double value;
+  };
+  const std::string zeros(400, '0');
+  const std::string tinyFraction = "0." + zeros + "1";
+  const std::string tinyAfterDigits = "0.000000001e-" + std::string("400");
+  for (const Case& c :
+       {Case{"1e-400", std::errc(), 0.0}, Case{"-1e-400", std::errc(), -0.0}, Case{"2e-324", std::errc(), 0.0},
+        Case{"3e-324", std::errc(), 5e-324}, Case{"4e-320", std::errc(), 4e-320},
+        Case{tinyFraction.c_str(), std::errc(), 0.0}, Case{tinyAfterDigits.c_str(), std::errc(), 0.0},
+        Case{"1e-99999999999999999999", std::errc(), 0.0}, Case{"1e400", std::errc::result_out_of_range, 0.0},
+        Case{"-1e400", std::errc::result_out_of_range, 0.0}, Case{"123456789e301", std::errc::result_out_of_range, 0.0},
+        Case{"0.0001e313", std::errc::result_out_of_range, 0.0}, Case{"1000e-402", std::errc(), 0.0},
+        Case{"1.5", std::errc(), 1.5}}) {
+    const std::string text = c.text;
+    double value = 42.0;
+    const std::from_chars_result result = ReadNumber(text.data(), text.data() + text.size(), value);
+    EXPECT_EQ(result.ec, c.error) << text;
+    EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+    if (c.error == std::errc()) {
+      EXPECT_EQ(reference::Bits(value), reference::Bits(c.value)) << text << " read as " << value;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/support/all_texts.h"
 
@@ -97,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"QuotedLineBreak", "Date,Close\n\"a\nb\",1\n", {1}, {"a\nb"}},
         GoodCase{"SpacesAroundNumbers", "Close , Open\n 7 , 1\n+8,2\n", {7, 8}, {}},
         GoodCase{"SpecialValues", "Close\nnan\ninf\n-inf\n-0\n1e-320\n", {NAN, HUGE_VAL, -HUGE_VAL, -0.0, 1e-320}, {}},
-        GoodCase{"ExactDigits", "Close\n0.1\n52.074000000000005\n", {0.1, 52.074000000000005}, {}}),
+        GoodCase{"ExactDigits", "Close\n0.1\n52.074000000000005\n", {0.1, 52.074000000000005}, {}},
+        // Underflow reads as the nearest double, a zero of its sign or a
+        // subnormal, as strtod reads it.
+        GoodCase{"Underflow", "Close,Open\n1e-400,1e-400\n-1e-400,\"-1e-400\"\n4e-320,0\n", {0.0, -0.0, 4e-320}, {}}),
     [](const auto& test) { return std::string(test.param.what); });
 
 struct BadCase {
@@ -149,8 +153,32 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"TooFewFields", "Date,Open,Close\nd,1\n", "2:4", "2 fields, the header 3"},
                       BadCase{"TooManyFields", "Date,Close\nd,1,2\n", "2:5", "3 fields, the header 2"},
                       BadCase{"OpenQuote", "Date,Close\n\"d,1\n", "2:1", "not closed"},
-                      BadCase{"LineAfterQuotedBreak", "Date,Close\n\"a\nb\",1\nc,x\n", "4:3", "not a number"}),
+                      BadCase{"LineAfterQuotedBreak", "Date,Close\n\"a\nb\",1\nc,x\n", "4:3", "not a number"},
+                      // Too few fields: where the row ends, in a column that
+                      // exists, after quotes and line breaks too.
+                      BadCase{"TooFewAfterQuotes", "Date,Open,Close\n\"d\"\"\",1\n", "2:8", "2 fields, the header 3"},
+                      BadCase{"TooFewAfterSpanningField", "Date,Open,Close\n\"long\nd\",1\n", "3:5",
+                              "2 fields, the header 3"},
+                      BadCase{"DoubledByteOrderMark",
+                              "\xEF\xBB\xBF\xEF\xBB\xBF"
+                              "Date,Close\nd,1\n",
+                              "1:1", "the header's name \"Date\" holds a byte-order mark"},
+                      BadCase{"LoneCarriageReturnsCloseFirst", "Close,Date\r1,2\r", "1:1",
+                              "no bars: no line ending found, only lone carriage returns"}),
     [](const auto& test) { return std::string(test.param.what); });
+
+// The reservation from the first rows is a hint: rows that turn out
+// longer give the room they did not need back, so the bars hold at most
+// twice their own room (and a first piece) once read.
+TEST(PriceCsv, ShortFirstRowsReserveNoMoreThanTheBarsNeed) {
+  std::string text = "Date,Close\n";
+  for (int row = 0; row < 1024; ++row) text += ",1\n";
+  const std::string longDate(200, 'd');
+  for (int row = 0; row < 20000; ++row) text += longDate + ",1\n";
+  const CPriceTable table = ReadPriceCsv(text, "t.csv");
+  ASSERT_EQ(table.Bars.size(), 21024u);
+  EXPECT_LE(table.Bars.capacity(), 2 * table.Bars.size() + 1024);
+}
 
 // Both readers, the record reader (a quote left open) and the table
 // reader (a field that is not a number, an empty file), name the input one

@@ -1,11 +1,13 @@
-// Chunks made on several threads reach the sink in order, and a failure on
-// either side stops the writing with that failure.
+// Chunks made on several threads reach the sink in order, on fewer threads
+// when not all can start, and a failure on either side stops the writing
+// with that failure.
 
 #include "tools/wma_run/output/ordered_chunks.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -36,6 +38,38 @@ TEST(OrderedChunks, ReachTheSinkInOrder) {
       EXPECT_EQ(sink.Text, InOrder(count)) << workers << " workers, " << count << " chunks";
       EXPECT_EQ(writtenSoFar, count);
     }
+  }
+}
+
+// Sets the test seam's WMA_TEST_THREADS_THAT_START while it lives
+// (tests/wma_run/test_seams.cpp).
+class CThreadsThatStart {
+ public:
+  explicit CThreadsThatStart(unsigned count) { Set(std::to_string(count).c_str()); }
+  ~CThreadsThatStart() { Set(""); }
+
+ private:
+  static void Set(const char* value) {
+#if defined(_WIN32)
+    _putenv_s("WMA_TEST_THREADS_THAT_START", value);
+#else
+    if (*value == '\0') {
+      unsetenv("WMA_TEST_THREADS_THAT_START");
+    } else {
+      setenv("WMA_TEST_THREADS_THAT_START", value, 1);
+    }
+#endif
+  }
+};
+
+TEST(OrderedChunks, FewerThreadsThanAskedForMakeTheSameChunks) {
+  for (unsigned started : {0u, 1u, 3u}) {
+    const CThreadsThatStart limit(started);
+    CStringSink sink;
+    std::size_t writtenSoFar = 0;
+    WriteChunksInOrder(100, 4, MakeChunk, sink, [&](std::size_t chunk) { EXPECT_EQ(chunk, writtenSoFar++); });
+    EXPECT_EQ(sink.Text, InOrder(100)) << started << " of 4 threads started";
+    EXPECT_EQ(writtenSoFar, 100u);
   }
 }
 

@@ -28,6 +28,13 @@ class CPluginFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Memory that ran out where the message says (while the plug-in ran);
+// memory running out elsewhere is std::bad_alloc itself.
+class COutOfMemory : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A command line that asks for something the runner cannot do.
 class CUsageError : public std::runtime_error {
  public:

@@ -4,6 +4,7 @@
 #ifndef WMA_TOOLS_WMA_RUN_BASE_NUMBER_TEXT_H_
 #define WMA_TOOLS_WMA_RUN_BASE_NUMBER_TEXT_H_
 
+#include <charconv>
 #include <cstddef>
 #include <string>
 
@@ -18,5 +19,11 @@ char* WriteNumber(char* out, double value);
 void AppendNumber(std::string& out, double value);
 
 std::string NumberText(double value);
+
+// std::from_chars for a double in the general format, but for a number
+// that underflows ("1e-400"): that reads as the nearest double, a zero of
+// its sign, as strtod and other readers read it. Only a number past the
+// largest double is out of range.
+std::from_chars_result ReadNumber(const char* first, const char* last, double& value);
 
 #endif  // WMA_TOOLS_WMA_RUN_BASE_NUMBER_TEXT_H_

@@ -2,7 +2,7 @@
 // charting host would, and prints what it plotted. Exit codes: ExitCode in
 // options.h.
 
-#include <iostream>
+#include <chrono>
 #include <new>
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/base/number_text.h"
+#include "tools/wma_run/base/test_seams.h"
 #include "tools/wma_run/chart/chart.h"
 #include "tools/wma_run/chart/chart_window.h"
 #include "tools/wma_run/command/options.h"
@@ -34,9 +35,11 @@ std::string BaseName(const std::string& path) {
 // Reads the bars, runs the plug-in over them, writes the chart and the
 // table, and prints the summary. The chart is written first, beside its
 // file, and put in place only after the table: a run that fails leaves
-// both files as they were. Throws the runner's errors (base/errors.h),
-// CPluginLoadError, and what the standard library throws.
-void Run(CCommandOptions options, CProgressLine& progress) {
+// both files as they were. Stores in incomplete the name of a place where
+// a failure left part of the table (standard output). Throws the runner's
+// errors (base/errors.h), CPluginLoadError, and what the standard library
+// throws.
+void Run(CCommandOptions options, CProgressLine& progress, std::string& incomplete) {
   CPriceTable table;
   std::string source;
   {
@@ -67,7 +70,7 @@ void Run(CCommandOptions options, CProgressLine& progress) {
     labels.LengthText = options.Run.Length ? NumberText(*options.Run.Length) : "9";
     labels.Title = "WMA of " + BaseName(source) + ", " + DescribeWindow(window, barCount, table.Dates, table.HasDates);
     const std::string svg = RenderChart(table.Dates, table.HasDates, *run.Host, labels, window);
-    chart.emplace(options.ChartPath);
+    chart.emplace(options.ChartPath, "the chart");
     chart->Write(svg.data(), svg.size());
     chart->Finish();
   }
@@ -75,28 +78,46 @@ void Run(CCommandOptions options, CProgressLine& progress) {
   writing.Threads = options.Threads;
   writing.Progress = &progress;
   COutputFile out(options.OutputPath);
-  WriteTable(table.Dates, *run.Host, out, writing);
-  out.Commit();
+  try {
+    WriteTable(table.Dates, *run.Host, out, writing);
+    out.Commit();
+  } catch (...) {
+    incomplete = out.IncompleteAt();
+    throw;
+  }
   if (chart) chart->Commit();
   progress.Clear();
-  std::cerr << "wma-run: " << FormatSummary(*run.Host, run.ExecuteCalls) << '\n';
+  WriteMessage(stderr, "wma-run: " + FormatSummary(*run.Host, run.ExecuteCalls) + "\n");
+}
+
+// True when something of the run goes to standard output.
+bool WritesToStandardOutput(const CCommandOptions& options) {
+  return options.OutputPath.empty() || options.OutputPath == StandardOutputName ||
+         options.ChartPath == StandardOutputName;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   UseBinaryStandardStreams();
-  // Only a person watching a terminal sees how a long run goes.
-  CProgressLine progress(IsTerminal(stderr) ? stderr : nullptr);
-  const auto fail = [&progress](int code, const std::string& message) {
-    progress.Clear();
-    std::cerr << "wma-run: " << TerminalSafe(message) << '\n';
+  CCommandOptions options;
+  std::string incomplete;
+  // Only a person watching a terminal sees how a long run goes, and only
+  // where the line cannot fall among the table's rows.
+  std::optional<CProgressLine> progress;
+  const auto fail = [&](int code, const std::string& message) {
+    if (progress) progress->Clear();
+    std::string text = "wma-run: " + TerminalSafe(message) + "\n";
+    if (!incomplete.empty())
+      text += "wma-run: " + TerminalSafe(incomplete) + ": the table written there is incomplete\n";
+    WriteMessage(stderr, text);
     return code;
   };
   try {
-    CCommandOptions options;
-    if (const std::optional<int> code = ParseCommandLine(argc, argv, options)) return *code;
-    Run(std::move(options), progress);
+    if (const std::optional<int> code = ParseCommandLine(CommandLineArguments(argc, argv), options)) return *code;
+    const bool draw = IsTerminal(stderr) && !(WritesToStandardOutput(options) && SameTerminal(stdout, stderr));
+    progress.emplace(draw ? stderr : nullptr, test_seams::ProgressDelay(std::chrono::milliseconds(1000)));
+    Run(std::move(options), *progress, incomplete);
     return Done;
   } catch (const CUsageError& e) {
     return fail(BadUsage, std::string(e.what()) + "\nRun with --help for more information.");
@@ -108,6 +129,8 @@ int main(int argc, char** argv) {
     return fail(BadPlugin, e.what());
   } catch (const CPluginFailure& e) {
     return fail(PluginThrew, std::string("the plug-in's Execute threw: ") + e.what());
+  } catch (const COutOfMemory& e) {
+    return fail(OutOfMemory, e.what());
   } catch (const std::bad_alloc&) {
     return fail(OutOfMemory, "out of memory");
   } catch (const std::exception& e) {

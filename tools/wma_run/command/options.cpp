@@ -7,6 +7,8 @@
 
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
+#include "tools/wma_run/base/number_text.h"
+#include "tools/wma_run/output/output_file.h"
 #include "tools/wma_run/output/table_writer.h"
 #include "tools/wma_run/system/files.h"
 
@@ -21,11 +23,19 @@ constexpr unsigned MaxThreads = 64;
 // text as a number of type T under the rule every number follows
 // (one leading plus allowed, never two signs); none when it is anything
 // else. error tells why from_chars gave none (out of range, say).
+std::from_chars_result FromChars(const char* first, const char* last, double& value) {
+  return ReadNumber(first, last, value);
+}
+template <class T>
+std::from_chars_result FromChars(const char* first, const char* last, T& value) {
+  return std::from_chars(first, last, value);
+}
+
 template <class T>
 std::optional<T> OptionNumber(const std::string& text, std::errc* error = nullptr) {
   const std::string_view digits = WithoutPlusSign(text);
   T value{};
-  const auto [end, why] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  const auto [end, why] = FromChars(digits.data(), digits.data() + digits.size(), value);
   if (error != nullptr) *error = why;
   if (digits.empty() || why != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return value;
@@ -85,6 +95,33 @@ CChartWindow ParseWindow(const CLI::App& app, const std::string& lastText, const
   return window;
 }
 
+// Refuses, before anything is read, a table and a chart that would replace
+// or mix with each other: both on standard output ("-", or a name for the
+// file standard output writes to), or both naming one file after links.
+void CheckOutputsApart(const CCommandOptions& options) {
+  if (options.ChartPath.empty()) return;
+  // The table goes to standard output unless -o names a file; the chart
+  // may take standard output only when the table does not.
+  const bool tableToStandardOutput = options.OutputPath.empty() || options.OutputPath == StandardOutputName;
+  const bool chartToStandardOutput = options.ChartPath == StandardOutputName;
+  if (chartToStandardOutput && tableToStandardOutput) {
+    throw CUsageError("--chart: '-' is standard output, where the table goes; name a file for the table with -o");
+  }
+  if (chartToStandardOutput) {
+    if (NamesStandardOutput(options.OutputPath)) {
+      throw CUsageError("-o: '" + Printable(options.OutputPath) + "' is standard output, where the chart goes");
+    }
+    return;
+  }
+  const std::string chart = "'" + Printable(options.ChartPath) + "'";
+  if (tableToStandardOutput && NamesStandardOutput(options.ChartPath)) {
+    throw CUsageError("--chart: " + chart + " is standard output, where the table goes");
+  }
+  if (!tableToStandardOutput && NamesSameFile(options.OutputPath, options.ChartPath)) {
+    throw CUsageError("-o and --chart name the same file, " + chart);
+  }
+}
+
 // A file option given with an empty name names no file.
 void RequireName(const CLI::App& app, const char* option, const std::string& name) {
   if (app.count(option) > 0 && name.empty()) throw CUsageError(std::string(option) + ": the file name is empty");
@@ -92,7 +129,7 @@ void RequireName(const CLI::App& app, const char* option, const std::string& nam
 
 }  // namespace
 
-std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& options) {
+std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, CCommandOptions& options) {
   CLI::App app{
       "Runs the WMA formula plug-in over price bars, as a charting host does, and prints the\n"
       "closes and every plotted line as a CSV table.",
@@ -159,17 +196,19 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& opti
       "Exit codes: 0 done, 1 bad data or unreadable input, 2 bad usage, 3 plug-in not loadable,\n"
       "4 exception from Execute, 5 output not writable, 6 out of memory, 7 any other failure.");
 
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
-    return BadUsage;
+    throw CUsageError(e.what());
   }
 
+  RequireName(app, "BARS", options.BarsPath);
   RequireName(app, "-o", options.OutputPath);
   RequireName(app, "--chart", options.ChartPath);
   RequireName(app, "--plugin", options.PluginPath);
@@ -186,16 +225,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& opti
   options.Threads = app.count("--threads") > 0 ? ParseCount<unsigned>("--threads", threadsText, 1, MaxThreads)
                                                : DefaultWriteThreads();
   options.ChartWindow = ParseWindow(app, lastText, windowBars, windowDates);
-  // Checked before anything is read, so that neither output replaces the
-  // other.
-  if (!options.ChartPath.empty()) {
-    const std::string chart = "'" + Printable(options.ChartPath) + "'";
-    if (options.OutputPath.empty() && NamesStandardOutput(options.ChartPath)) {
-      throw CUsageError("--chart: " + chart + " is standard output, where the table goes");
-    }
-    if (!options.OutputPath.empty() && NamesSameFile(options.OutputPath, options.ChartPath)) {
-      throw CUsageError("-o and --chart name the same file, " + chart);
-    }
-  }
+  CheckOutputsApart(options);
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/wma_run/chart/chart_window.h"
 #include "tools/wma_run/command/run.h"
@@ -23,18 +24,19 @@ enum ExitCode {
 struct CCommandOptions {
   std::string BarsPath;      // "-" for standard input
   std::string PluginPath;    // empty: the plug-in beside wma-run
-  std::string OutputPath;    // empty: standard output
-  std::string ChartPath;     // empty: no chart
+  std::string OutputPath;    // empty or "-": standard output
+  std::string ChartPath;     // empty: no chart; "-": standard output
   CChartWindow ChartWindow;  // the bars the chart shows
   CRunOptions Run;           // its Progress left null
   unsigned Threads = 1;      // that format the table
 };
 
-// Parses argv into options. Returns the exit code when the command ends
-// here: after --help or --version (Done), or for a command line CLI11
-// refuses (BadUsage, its message printed). Throws CUsageError for an option
-// whose value is wrong (a number out of its range, an empty file name, a
-// reversed window) and when -o and --chart name the same file.
-std::optional<int> ParseCommandLine(int argc, char** argv, CCommandOptions& options);
+// Parses arguments (UTF-8, the program's name first) into options.
+// Returns the exit code when the command ends here: after --help or
+// --version (Done). Throws CUsageError for a command line CLI11 refuses
+// (its message) and for an option whose value is wrong: a number out of
+// its range, an empty file name, a reversed window, -o and --chart naming
+// the same file, or both on standard output.
+std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, CCommandOptions& options);
 
 #endif  // WMA_TOOLS_WMA_RUN_COMMAND_OPTIONS_H_

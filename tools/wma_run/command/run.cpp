@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "tools/wma_run/command/forming_bar.h"
@@ -11,6 +12,8 @@ namespace {
 void CallExecute(ExecuteFunction execute, CHostData& host) {
   try {
     execute(host.Data());
+  } catch (const std::bad_alloc&) {
+    throw COutOfMemory("out of memory while the plug-in's Execute ran");
   } catch (const std::exception& error) {
     throw CPluginFailure(error.what());
   } catch (...) {

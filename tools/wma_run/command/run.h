@@ -39,8 +39,9 @@ struct CRun {
 // Execute after each, then the next bar, leaving CurBar as each call left
 // it. Otherwise: one call over all bars, which the host takes over as they
 // are (pass them with std::move to spare a copy).
-// Throws CPluginFailure when Execute throws, CUsageError when the history
-// is longer than the bars.
+// Throws COutOfMemory when Execute throws std::bad_alloc, CPluginFailure
+// when it throws anything else, CUsageError when the history is longer
+// than the bars.
 CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOptions& options);
 // The same for bars in pieces, as the reader leaves them with JoinBars off.
 // Live, each piece is freed once the host holds its bars, so that the bars

@@ -1,5 +1,6 @@
 #include "tools/wma_run/input/bar_store.h"
 
+#include <new>
 #include <utility>
 
 namespace {
@@ -14,8 +15,15 @@ constexpr std::size_t PieceBars = std::size_t{1} << 20;
 
 void CBarStore::Reserve(std::size_t count) {
   if (Pieces_.empty()) Pieces_.emplace_back();
-  if (Pieces_.size() == 1) Pieces_.front().reserve(count);
+  if (Pieces_.size() != 1) return;
+  std::vector<CBar>& piece = Pieces_.front();
+  // Less room: the bars move to a vector of their own size first, so that
+  // the old room is given back before the new is asked for.
+  if (count < piece.capacity()) std::vector<CBar>(piece.begin(), piece.end()).swap(piece);
+  piece.reserve(count);
 }
+
+std::size_t CBarStore::Room() const noexcept { return Pieces_.size() == 1 ? Pieces_.front().capacity() : 0; }
 
 void CBarStore::NewPiece() {
   const std::size_t bars = Pieces_.empty() ? FirstPieceBars : PieceBars;
@@ -36,7 +44,18 @@ std::vector<CBar> JoinBars(CBarPieces pieces) {
   return bars;
 }
 
-std::vector<CBar> CBarStore::Take() { return JoinBars(TakePieces()); }
+std::vector<CBar> CBarStore::Take() {
+  std::vector<CBar> bars = JoinBars(TakePieces());
+  // A reservation that overshot by more than the bars themselves gives the
+  // rest back, when there is room for the copy.
+  if (bars.capacity() - bars.size() > bars.size() + FirstPieceBars) {
+    try {
+      std::vector<CBar>(bars.begin(), bars.end()).swap(bars);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return bars;
+}
 
 CBarPieces CBarStore::TakePieces() {
   CBarPieces pieces = std::move(Pieces_);

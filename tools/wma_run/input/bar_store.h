@@ -25,9 +25,15 @@ class CBarStore {
  public:
   std::size_t size() const noexcept { return Size_; }
 
-  // Makes room for count bars in all, in one vector; does nothing once the
-  // bars have taken a second piece.
+  // Makes the room of the one vector count bars in all: more room is made,
+  // room beyond count given back, the bars moved. Does nothing once the
+  // bars have taken a second piece. REQUIRES: count >= size(). Throws
+  // std::bad_alloc or std::length_error when the room cannot be had; the
+  // bars stay, in room for them at least, and grow in pieces.
   void Reserve(std::size_t count);
+  // The bars the store has room for before it takes a second piece; 0 once
+  // it has.
+  std::size_t Room() const noexcept;
 
   void Add(const CBar& bar) {
     if (Pieces_.empty() || Pieces_.back().size() == Pieces_.back().capacity()) NewPiece();
@@ -35,7 +41,8 @@ class CBarStore {
     ++Size_;
   }
 
-  // All the bars in one vector, leaving the store empty.
+  // All the bars in one vector, leaving the store empty; room reserved
+  // beyond twice the bars is given back.
   std::vector<CBar> Take();
   // All the bars, in order, in the pieces they were read into, leaving the
   // store empty.

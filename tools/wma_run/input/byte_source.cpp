@@ -1,7 +1,6 @@
 #include "tools/wma_run/input/byte_source.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -16,18 +15,13 @@ std::size_t CTextSource::Read(char* buffer, std::size_t size) {
   return count;
 }
 
-namespace {
-
-// The reason the system gives for the last failed call.
-std::string Reason() { return std::strerror(errno); }
-
-}  // namespace
-
 CFileSource::CFileSource(const std::string& path)
-    : Name_(path == "-" ? StandardInputName : path),
-      File_(path == "-" ? stdin : std::fopen(path.c_str(), "rb")),
-      Owned_(path != "-") {
-  if (File_ == nullptr) throw CInputError(DisplayName(Name_) + ": cannot open the file for reading: " + Reason());
+    : Name_(path == "-" ? StandardInputName : path), File_(stdin), Owned_(path != "-") {
+  if (Owned_) {
+    std::string reason;
+    File_ = OpenForReading(path, reason);
+    if (File_ == nullptr) throw CInputError(DisplayName(Name_) + ": cannot open the file for reading: " + reason);
+  }
   Size_ = RegularFileSize(File_);
   if (Size_ == 0) WidenPipe(File_);
 }
@@ -38,6 +32,6 @@ CFileSource::~CFileSource() {
 
 std::size_t CFileSource::Read(char* buffer, std::size_t size) {
   const std::size_t count = std::fread(buffer, 1, size, File_);
-  if (count == 0 && std::ferror(File_)) throw CInputError(DisplayName(Name_) + ": cannot read: " + Reason());
+  if (count == 0 && std::ferror(File_)) throw CInputError(DisplayName(Name_) + ": cannot read: " + LastErrorReason());
   return count;
 }

@@ -1,6 +1,8 @@
 #include "tools/wma_run/input/csv_records.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
@@ -39,7 +41,7 @@ bool CRecordReader::Next(std::vector<CField>& fields) {
     Started_ = true;
     while (End_ < 3 && Refill()) {
     }
-    if (End_ >= 3 && std::memcmp(Block_.data(), "\xEF\xBB\xBF", 3) == 0) At_ = BlankChecked_ = 3;
+    if (End_ >= 3 && std::memcmp(Block_.data(), ByteOrderMark, 3) == 0) At_ = BlankChecked_ = 3;
   }
   for (;;) {
     if (At_ == End_) {
@@ -112,6 +114,8 @@ CRecordReader::CParse CRecordReader::Parse(std::vector<CField>& fields) {
     }
     field.Line = fieldLine;
     field.Column = column;
+    field.EndLine = line;
+    field.EndColumn = static_cast<std::size_t>(p - lineStart) + 1;
     if (p == end) break;
     const char separator = *p++;
     if (separator == ',') continue;
@@ -135,7 +139,13 @@ bool CRecordReader::Refill() {
   At_ = 0;
   End_ = kept;
   // A record longer than the block.
-  if (End_ + 1 == Block_.size()) Block_.resize(Block_.size() * 2);
+  if (End_ + 1 == Block_.size()) {
+    if (kept > MaxRecordBytes) {
+      throw CInputError(PlaceInInput(Input_.Name(), Line_, 1) + "the line is longer than 64 MiB (" +
+                        std::to_string(MaxRecordBytes) + " bytes), the most a row may hold");
+    }
+    Block_.resize(std::min(Block_.size() * 2, MaxRecordBytes + 2));
+  }
   const std::size_t got = Input_.Read(Block_.data() + End_, Block_.size() - 1 - End_);
   End_ += got;
   BytesRead_ += got;

@@ -18,6 +18,13 @@
 
 #include "tools/wma_run/input/byte_source.h"
 
+// The UTF-8 byte-order mark, which the reader skips at the start.
+inline constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The most bytes a record may hold: no price bar comes near it, and an
+// input without line ends (/dev/zero) is refused before it fills memory.
+inline constexpr std::size_t MaxRecordBytes = std::size_t{64} << 20;
+
 // A field of a record: a value that owns its text.
 struct CField {
   // The text as CSV means it: outer quotes removed, doubled quotes made
@@ -25,6 +32,10 @@ struct CField {
   std::string Text;
   std::size_t Line = 1;
   std::size_t Column = 1;  // 1-based byte position in its line
+  // Where the field's bytes end, its separator excluded: the line (later
+  // than Line when a quoted field spans lines) and the column after them.
+  std::size_t EndLine = 1;
+  std::size_t EndColumn = 1;
 };
 
 // The bytes that can end an unquoted field: ',', '\n' and '\r'.
@@ -44,7 +55,8 @@ class CRecordReader {
 
   // Puts the next record's fields in fields (reusing their storage); false,
   // fields empty, at the end of the input. Throws CInputError for a quoted
-  // field left open, and what the source throws.
+  // field left open, for a record longer than MaxRecordBytes ("NAME:LINE:1:
+  // the line is longer than 64 MiB"), and what the source throws.
   bool Next(std::vector<CField>& fields);
 
   // Fast path for readers of plain rows, which look at the bytes

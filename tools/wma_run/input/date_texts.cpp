@@ -1,5 +1,9 @@
 #include "tools/wma_run/input/date_texts.h"
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
 void CDateTexts::Append(std::string_view text) {
   // Fast path for the common case: a text as wide as all before.
   if (Ends_.empty() && (text.size() == Width_ || Count_ == 0)) {
@@ -10,7 +14,13 @@ void CDateTexts::Append(std::string_view text) {
   }
   if (Ends_.empty()) {
     // The first text of another width: from now on each text has its end.
-    Ends_.reserve(Text_.capacity() / (Width_ == 0 ? 1 : Width_) + 1);
+    // Room for the ends of the texts expected, as a hint: without it the
+    // ends grow as they come.
+    try {
+      Ends_.reserve(std::max(Expected_, Count_ + 1));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
     for (std::size_t bar = 1; bar <= Count_; ++bar) Ends_.push_back(static_cast<std::uint64_t>(bar * Width_));
   }
   Text_.append(text.data(), text.size());
@@ -18,7 +28,8 @@ void CDateTexts::Append(std::string_view text) {
   ++Count_;
 }
 
-void CDateTexts::Reserve(std::size_t count, std::size_t width) {
-  Text_.reserve(Text_.size() + count * width);
+void CDateTexts::Reserve(std::size_t count, std::size_t bytes) {
+  Expected_ = std::max(Expected_, Count_ + count);
+  Text_.reserve(Text_.size() + bytes);
   if (!Ends_.empty()) Ends_.reserve(Ends_.size() + count);
 }

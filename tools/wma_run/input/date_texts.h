@@ -24,9 +24,14 @@ class CDateTexts {
     return std::string_view(Text_.data() + begin, static_cast<std::size_t>(Ends_[bar] - begin));
   }
 
+  // The characters of every text so far.
+  std::size_t TextBytes() const noexcept { return Text_.size(); }
+
   void Append(std::string_view text);
-  // Makes room for count more texts of about width characters each.
-  void Reserve(std::size_t count, std::size_t width);
+  // Makes room for count more texts of bytes characters in all. Throws
+  // std::bad_alloc or std::length_error when that room cannot be had; the
+  // texts are as they were.
+  void Reserve(std::size_t count, std::size_t bytes);
 
  private:
   std::string Text_;
@@ -35,6 +40,7 @@ class CDateTexts {
   std::size_t Width_ = 0;
   std::vector<std::uint64_t> Ends_;  // where each text ends in Text_
   std::size_t Count_ = 0;
+  std::size_t Expected_ = 0;  // the texts Reserve made room for, in all
 };
 
 #endif  // WMA_TOOLS_WMA_RUN_INPUT_DATE_TEXTS_H_

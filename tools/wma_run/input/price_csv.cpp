@@ -4,11 +4,15 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "tools/wma_run/base/input_text.h"
+#include "tools/wma_run/base/number_text.h"
 #include "tools/wma_run/input/csv_records.h"
 
 namespace {
@@ -34,7 +38,7 @@ std::optional<double> ParseNumber(std::string_view text, bool* outOfRange = null
   text = WithoutPlusSign(Trim(text));
   if (text.empty()) return std::nullopt;
   double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, error] = ReadNumber(text.data(), text.data() + text.size(), value);
   if (outOfRange != nullptr) *outOfRange = error == std::errc::result_out_of_range && end == text.data() + text.size();
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
@@ -109,7 +113,7 @@ std::string WhatTheHeaderIs(std::string_view header) {
   return "";
 }
 
-// Bars counted before the rest are estimated from the bytes they took.
+// Bars counted before the rest are first estimated from the bytes they took.
 constexpr std::size_t EstimateAfter = 1024;
 
 class CTableReader {
@@ -123,7 +127,10 @@ class CTableReader {
     table.HasDates = At_[DateColumn] != Absent;
     for (;;) {
       const std::size_t bars = Bars_.size();
-      if (bars == EstimateAfter && !Reserved_) Reserve(table);
+      if (bars == NextEstimate_) {
+        Reserve(table);
+        NextEstimate_ *= 2;
+      }
       if (bars % ProgressEvery == 0 && Options_.Progress != nullptr) {
         Options_.Progress->Report("reading", bars, Records_.Position(), Input_.SizeHint());
       }
@@ -131,7 +138,9 @@ class CTableReader {
       if (!Records_.Next(Fields_)) break;
       if (!Blank()) ReadRow(table);
     }
-    if (Bars_.size() == 0) throw CInputError(Where(HeaderLine_, 1) + "the file has a header but no bars");
+    if (Bars_.size() == 0) {
+      throw CInputError(Where(HeaderLine_, 1) + "the file has a header but no bars" + WhatTheHeaderIs(Header_));
+    }
     if (Options_.JoinBars) {
       table.Bars = Bars_.Take();
     } else {
@@ -150,6 +159,15 @@ class CTableReader {
     }
     At_.fill(Absent);
     for (std::size_t i = 0; i < Fields_.size(); ++i) {
+      // A mark left in a name (a file that starts with two) would make its
+      // column look unknown, and the column would be dropped unseen.
+      const std::size_t mark = Fields_[i].Text.find(ByteOrderMark);
+      if (mark != std::string::npos) {
+        std::string name = Fields_[i].Text;
+        name.erase(mark, std::strlen(ByteOrderMark));
+        throw CInputError(Where(Fields_[i].Line, Fields_[i].Column) + "the header's name \"" + Printable(name) +
+                          "\" holds a byte-order mark (U+FEFF), as if the file started with two");
+      }
       const std::optional<Column> known = KnownColumn(Lower(Trim(Fields_[i].Text)));
       if (!known) continue;
       if (At_[*known] != Absent) {
@@ -162,18 +180,17 @@ class CTableReader {
     // column it is their time of day.
     if (At_[DateColumn] == Absent) std::swap(At_[DateColumn], At_[TimeColumn]);
     HeaderLine_ = Fields_.empty() ? 1 : Fields_.front().Line;
+    bool numbers = true;
+    for (const CField& field : Fields_) {
+      numbers = numbers && ParseNumber(field.Text).has_value();
+      Header_ += field.Text;
+    }
     if (At_[CloseColumn] == Absent) {
       if (Records_.InputIsBlank()) throw CInputError(Where(1, 1) + "the file is empty");
-      bool numbers = true;
-      std::string header;
-      for (const CField& field : Fields_) {
-        numbers = numbers && ParseNumber(field.Text).has_value();
-        header += field.Text;
-      }
       if (numbers) {
         throw CInputError(Where(HeaderLine_, 1) + "no header line: the first line holds numbers, not column names");
       }
-      throw CInputError(Where(HeaderLine_, 1) + "the header has no Close column" + WhatTheHeaderIs(header));
+      throw CInputError(Where(HeaderLine_, 1) + "the header has no Close column" + WhatTheHeaderIs(Header_));
     }
     Columns_ = Fields_.size();
     FirstRowAt_ = Records_.Position();
@@ -230,9 +247,11 @@ class CTableReader {
   void ReadRow(CPriceTable& table) {
     const std::size_t line = Records_.RecordLine();
     if (Fields_.size() != Columns_) {
-      const CField& field = Fields_.size() < Columns_ ? Fields_.back() : Fields_[Columns_];
-      const std::size_t at = Fields_.size() < Columns_ ? field.Column + field.Text.size() : field.Column;
-      throw CInputError(Where(Fields_.size() < Columns_ ? line : field.Line, at) + "the row has " +
+      // Too few: where the row ends, after its last field; too many: where
+      // the first field past the header's starts.
+      const bool few = Fields_.size() < Columns_;
+      const CField& field = few ? Fields_.back() : Fields_[Columns_];
+      throw CInputError(Where(few ? field.EndLine : field.Line, few ? field.EndColumn : field.Column) + "the row has " +
                         std::to_string(Fields_.size()) + " fields, the header " + std::to_string(Columns_));
     }
     if (Bars_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
@@ -275,17 +294,41 @@ class CTableReader {
   }
 
   // Room for the bars the rest of the input holds at the rate of the rows
-  // so far, and a quarter more: rows that grow longer cost no copy.
+  // so far, and a quarter more, so that rows that grow longer cost no copy;
+  // the dates' room at their mean length so far. Never more than the rest
+  // of the input could hold (a bar takes a byte for each field at least,
+  // and a date no more bytes than the input has left), and a hint only:
+  // when the room cannot be had, or proves short, the bars and dates grow
+  // in pieces. Made once, then estimated again each time the bars have
+  // doubled: room more than twice the new estimate is given back, so that
+  // short first rows cannot hold memory that later ones need.
   void Reserve(CPriceTable& table) {
     const std::uint64_t size = Input_.SizeHint();
-    const std::uint64_t read = Records_.Position() - FirstRowAt_;
+    const std::uint64_t at = Records_.Position();
+    const std::uint64_t read = at - FirstRowAt_;
+    const std::uint64_t bars = Bars_.size();
+    if (size <= at || read == 0) return;
+    const std::uint64_t rest = size - at;
+    const std::uint64_t estimate = rest / read * bars + rest % read * bars / read;
+    const std::uint64_t more = std::min({estimate + estimate / 4, rest / (Columns_ + 1) + 1,
+                                         static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - bars});
+    const bool first = !Reserved_;
     Reserved_ = true;
-    if (size <= Records_.Position() || read == 0) return;
-    const std::uint64_t rest = (size - Records_.Position()) * Bars_.size() / read;
-    const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(
-        rest + rest / 4, static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - Bars_.size()));
-    if (Options_.JoinBars) Bars_.Reserve(Bars_.size() + more);
-    table.Dates.Reserve(more, table.Dates[0].size());
+    // Bars handed over in pieces need no room of one vector.
+    if (Options_.JoinBars && (first || Bars_.Room() > 2 * (bars + more) + EstimateAfter)) {
+      try {
+        Bars_.Reserve(static_cast<std::size_t>(bars + more));
+      } catch (const std::bad_alloc&) {
+      } catch (const std::length_error&) {
+      }
+    }
+    if (!first) return;
+    const std::uint64_t dateBytes = std::min(rest, table.Dates.TextBytes() * (more + more / 4) / bars);
+    try {
+      table.Dates.Reserve(static_cast<std::size_t>(more), static_cast<std::size_t>(dateBytes));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
   }
 
   CByteSource& Input_;
@@ -293,13 +336,15 @@ class CTableReader {
   CRecordReader Records_;
   CBarStore Bars_;
   std::vector<CField> Fields_;
-  std::string Stamp_;  // a bar's date and time, joined
+  std::string Stamp_;   // a bar's date and time, joined
+  std::string Header_;  // the header's fields, joined, for hints about what the file is
   std::array<std::size_t, ColumnCount> At_;
   std::size_t Columns_ = 0;
   std::vector<double CBar::*> Numbers_;  // where each field's number goes; null for fields that hold none
   std::size_t HeaderLine_ = 1;
   std::uint64_t FirstRowAt_ = 0;
   bool Reserved_ = false;
+  std::size_t NextEstimate_ = EstimateAfter;  // the bars read when the room is next estimated
 };
 
 }  // namespace

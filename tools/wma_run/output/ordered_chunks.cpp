@@ -4,9 +4,12 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "tools/wma_run/base/test_seams.h"
 
 namespace {
 
@@ -63,10 +66,19 @@ class CWorkers {
   CWorkers(const CWorkers&) = delete;
   CWorkers& operator=(const CWorkers&) = delete;
 
+  // Starts a worker; false when the system has no thread for it (too many
+  // threads, too little memory for a stack).
   template <typename... Arguments>
-  void Start(Arguments&&... arguments) {
-    Threads_.emplace_back(std::forward<Arguments>(arguments)...);
+  bool TryStart(Arguments&&... arguments) {
+    try {
+      test_seams::BeforeThreadStart(static_cast<unsigned>(Threads_.size()));
+      Threads_.emplace_back(std::forward<Arguments>(arguments)...);
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
   }
+  std::size_t Started() const noexcept { return Threads_.size(); }
 
  private:
   CChunks& Chunks_;
@@ -80,7 +92,19 @@ void WriteChunksInOrder(std::size_t count, unsigned workers, const std::function
   CChunks chunks;
   chunks.Made.resize(2 * std::size_t{workers});
   CWorkers threads(chunks);
-  for (unsigned i = 0; i < workers; ++i) threads.Start(Work, std::ref(chunks), count, std::cref(make));
+  for (unsigned i = 0; i < workers; ++i) {
+    if (!threads.TryStart(Work, std::ref(chunks), count, std::cref(make))) break;
+  }
+  if (threads.Started() == 0) {
+    // No thread could start: the calling thread makes every chunk itself.
+    for (std::size_t chunk = 0; chunk < count; ++chunk) {
+      std::string out;
+      make(chunk, out);
+      sink.Write(out.data(), out.size());
+      written(chunk);
+    }
+    return;
+  }
   for (std::size_t chunk = 0; chunk < count; ++chunk) {
     std::string out;
     {

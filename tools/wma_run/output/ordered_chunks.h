@@ -14,7 +14,9 @@
 // out, on workers threads, and writes each to sink in order; written(i) is
 // called on the calling thread after chunk i is written. At most twice as
 // many chunks as workers are held at a time. make may run on any of the
-// workers and must be safe to call from several at once.
+// workers and must be safe to call from several at once. When fewer
+// threads than workers can start, the chunks are made on those that did;
+// when none can, on the calling thread, one after the other.
 // REQUIRES: workers >= 1.
 // Throws what make or sink throws, once every worker has stopped.
 void WriteChunksInOrder(std::size_t count, unsigned workers, const std::function<void(std::size_t, std::string&)>& make,

@@ -1,41 +1,139 @@
 #include "tools/wma_run/output/output_file.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "tools/wma_run/base/input_text.h"
+#include "tools/wma_run/base/test_seams.h"
 #include "tools/wma_run/system/files.h"
 
-COutputFile::COutputFile(const std::string& path) : Path_(path), File_(stdout) {
-  if (path.empty()) return;
-  File_ = IsSpecialFile(path) ? std::fopen(path.c_str(), "wb") : CreateFileBeside(path, Temporary_);
-  if (File_ == nullptr) throw COutputError(path + ": cannot open the file for writing");
+namespace {
+
+// The registry of temporary files. Each slot holds a name in storage of
+// its own, so that an interrupt's cleanup reads it without allocating or
+// locking; a slot's name is written before it is marked live and read only
+// while it is. A name longer than a slot (past what POSIX systems accept
+// in a path) is not registered.
+constexpr int SlotCount = 16;
+constexpr std::size_t SlotBytes = 4096;
+
+struct CTemporarySlot {
+  std::atomic<int> State{0};  // Free, Filling or Live
+  char Name[SlotBytes];
+};
+enum : int { Free, Filling, Live };
+
+CTemporarySlot Slots[SlotCount];
+
+void RemoveTemporaryFiles() noexcept {
+  for (CTemporarySlot& slot : Slots) {
+    if (slot.State.load(std::memory_order_acquire) == Live) RemoveFileOnInterrupt(slot.Name);
+  }
+}
+
+// Registers name; the slot, or -1 when none is free or the name does not fit.
+int Register(const std::string& name) {
+  CallOnInterrupt(RemoveTemporaryFiles);
+  if (name.size() >= SlotBytes) return -1;
+  for (int i = 0; i < SlotCount; ++i) {
+    int expected = Free;
+    if (!Slots[i].State.compare_exchange_strong(expected, Filling)) continue;
+    std::memcpy(Slots[i].Name, name.c_str(), name.size() + 1);
+    Slots[i].State.store(Live, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void Unregister(int slot) {
+  if (slot >= 0) Slots[slot].State.store(Free, std::memory_order_release);
+}
+
+}  // namespace
+
+COutputFile::COutputFile(const std::string& path, std::string contents)
+    : Path_(path == StandardOutputName ? std::string() : path), Contents_(std::move(contents)) {
+  if (Path_.empty()) {
+    File_ = stdout;
+    return;
+  }
+  const std::string cannot = DisplayName(Path_) + ": cannot open the file for writing: ";
+  COutputTarget target;
+  std::string reason;
+  if (!FindOutputTarget(Path_, target, reason)) throw COutputError(cannot + reason);
+  switch (target.Kind) {
+    case COutputTarget::CKind::Descriptor:
+      File_ = OpenDescriptor(target.Descriptor, reason);
+      break;
+    case COutputTarget::CKind::InPlace:
+      File_ = OpenInPlace(target.Path, reason);
+      break;
+    case COutputTarget::CKind::Folder:
+      throw COutputError(cannot + std::strerror(EISDIR));
+    case COutputTarget::CKind::Replace: {
+      // Refused as a shell's > refuses it: a file made read-only is kept.
+      if (target.ReadOnly) throw COutputError(cannot + "the file is read-only");
+      const CInterruptsHeld held;
+      File_ = CreateFileBeside(target.Path, Temporary_, reason);
+      if (File_ == nullptr) {
+        throw COutputError(cannot + "cannot create a file in its folder " + DisplayName(FolderOf(target.Path)) + ": " +
+                           reason);
+      }
+      Target_ = target.Path;
+      Slot_ = Register(Temporary_);
+      break;
+    }
+  }
+  if (File_ == nullptr) throw COutputError(cannot + reason);
+  if (!Temporary_.empty()) test_seams::TemporaryFileInPlace(Temporary_);
 }
 
 COutputFile::~COutputFile() {
   if (File_ != nullptr && File_ != stdout) std::fclose(File_);
-  if (!Temporary_.empty()) std::remove(Temporary_.c_str());
+  if (!Temporary_.empty()) {
+    const CInterruptsHeld held;
+    RemoveFile(Temporary_);
+    Unregister(Slot_);
+  }
 }
 
 void COutputFile::Write(const char* data, std::size_t size) {
-  if (std::fwrite(data, 1, size, File_) != size) Failed();
+  Written_ += size;
+  if (std::fwrite(data, 1, size, File_) != size) Failed(LastErrorReason());
 }
 
 void COutputFile::Finish() {
   std::FILE* const file = File_;
   File_ = nullptr;
   if (file == stdout) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) Failed();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) Failed(LastErrorReason());
     return;
   }
-  if (std::fclose(file) != 0) Failed();
+  if (std::fclose(file) != 0) Failed(LastErrorReason());
 }
 
 void COutputFile::Commit() {
   if (File_ != nullptr) Finish();
   if (!Temporary_.empty()) {
-    if (!RenameOver(Temporary_, Path_)) Failed();
+    const CInterruptsHeld held;
+    std::string reason;
+    if (!RenameOver(Temporary_, Target_, reason)) {
+      throw COutputError(DisplayName(Path_) + ": cannot replace the file: " + reason);
+    }
+    Unregister(Slot_);
     Temporary_.clear();
   }
+  Committed_ = true;
 }
 
-void COutputFile::Failed() const {
-  if (Path_.empty()) throw COutputError("standard output: cannot write the table");
-  throw COutputError(Path_ + ": cannot write the file");
+std::string COutputFile::IncompleteAt() const {
+  if (Committed_ || !Temporary_.empty() || Written_ == 0) return std::string();
+  return Path_.empty() ? "standard output" : DisplayName(Path_);
+}
+
+void COutputFile::Failed(const std::string& reason) const {
+  if (Path_.empty()) throw COutputError("standard output: cannot write " + Contents_ + ": " + reason);
+  throw COutputError(DisplayName(Path_) + ": cannot write the file: " + reason);
 }

@@ -1,30 +1,48 @@
-// Where a table or chart is written: standard output, or a file that is
-// replaced only once everything is written, so that a failed run never
-// leaves half a file behind, and a run whose output names its own input
-// reads all of the input first.
+// Where a table or chart is written, the one place that knows what an
+// output name means: standard output; a descriptor already open; a device,
+// FIFO or socket, written in place; or a regular file, replaced only once
+// everything is written, so that a failed run never leaves half a file
+// behind and a run whose output names its own input reads all of the input
+// first.
+//
+// A regular file is replaced through a temporary file beside it (beside
+// the link's final target, for a symbolic link, which stays a link).
+// Every temporary file is registered, for as long as it exists, in one
+// registry that an interrupt (SIGINT, SIGTERM, SIGHUP; Ctrl-C, Ctrl-Break)
+// empties before the program dies of it. Each COutputFile belongs to one
+// thread; the registry may be used from any.
 #ifndef WMA_TOOLS_WMA_RUN_OUTPUT_OUTPUT_FILE_H_
 #define WMA_TOOLS_WMA_RUN_OUTPUT_OUTPUT_FILE_H_
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/output/byte_sink.h"
 
+// The name that means standard output, for -o as for --chart.
+inline constexpr char StandardOutputName[] = "-";
+
 class COutputFile : public CByteSink {
  public:
-  // Standard output when path is empty. Otherwise a new file beside path,
-  // which Commit puts in path's place; a path that names a device or a pipe
-  // is written directly. Throws COutputError ("PATH: cannot open the file
-  // for writing").
-  explicit COutputFile(const std::string& path);
+  // Standard output when path is empty or "-". A name for an open
+  // descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a link that
+  // leads to one) is written to that descriptor as it stands, never
+  // truncated. Other links are followed to their final target. A device, a
+  // FIFO or a socket there is written in place; otherwise a new file is
+  // made beside the target, which Commit puts in its place. contents names
+  // what is written ("the table"), for the messages about standard output.
+  // Throws COutputError ("PATH: cannot open the file for writing: REASON"),
+  // for a read-only file too: it is never replaced.
+  explicit COutputFile(const std::string& path, std::string contents = "the table");
   // Removes the new file when Commit was not reached.
   ~COutputFile() override;
   COutputFile(const COutputFile&) = delete;
   COutputFile& operator=(const COutputFile&) = delete;
 
-  // Throws COutputError ("PATH: cannot write the file", "standard output:
-  // cannot write the table").
+  // Throws COutputError ("PATH: cannot write the file: REASON", "standard
+  // output: cannot write the table: REASON").
   void Write(const char* data, std::size_t size) override;
   // Writes out what is buffered and closes the new file, which stays
   // beside path until Commit: an output that must wait for another (the
@@ -36,12 +54,22 @@ class COutputFile : public CByteSink {
   // COutputError as Write does.
   void Commit();
 
- private:
-  [[noreturn]] void Failed() const;
+  // When bytes went where they stay (standard output, a descriptor, a
+  // device) and Commit was not reached: the name of that place as messages
+  // show it, since what was written there is incomplete. Else empty.
+  std::string IncompleteAt() const;
 
-  std::string Path_;
-  std::string Temporary_;  // the new file beside Path_, empty when none
-  std::FILE* File_;
+ private:
+  [[noreturn]] void Failed(const std::string& reason) const;
+
+  std::string Path_;       // as given; empty for standard output
+  std::string Contents_;   // what is written, for messages
+  std::string Target_;     // the file Temporary_ replaces
+  std::string Temporary_;  // the new file beside Target_, empty when none
+  int Slot_ = -1;          // Temporary_'s place in the registry, -1 when none
+  std::FILE* File_ = nullptr;
+  std::uint64_t Written_ = 0;  // bytes handed to File_
+  bool Committed_ = false;
 };
 
 #endif  // WMA_TOOLS_WMA_RUN_OUTPUT_OUTPUT_FILE_H_

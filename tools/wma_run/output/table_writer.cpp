@@ -143,9 +143,9 @@ void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink,
   const CTableRows rows(dates, host);
   const std::size_t blockSize = std::max(options.BlockSize, rows.RowRoom());
   CProgress* const progress = options.Progress;
-  CBlockWriter out(sink, blockSize);
-  rows.PutHeader(out);
-  if (options.Threads <= 1) {
+  if (options.Threads <= 1 || rows.Count() == 0) {
+    CBlockWriter out(sink, blockSize);
+    rows.PutHeader(out);
     for (std::size_t begin = 0; begin < rows.Count(); begin += ProgressEvery) {
       if (progress != nullptr) progress->Report("writing", begin, begin, rows.Count());
       rows.PutRows(begin, std::min(rows.Count(), begin + ProgressEvery), out);
@@ -153,10 +153,12 @@ void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink,
     out.Flush();
     return;
   }
-  out.Flush();
+  // The header goes out with the first chunk: nothing reaches the sink
+  // before the threads that format the rows have started, or failed to.
   const auto make = [&](std::size_t chunk, std::string& text) {
     CStringSink chunkSink;
     CBlockWriter chunkOut(chunkSink, blockSize);
+    if (chunk == 0) rows.PutHeader(chunkOut);
     rows.PutRows(chunk * ChunkRows, std::min(rows.Count(), (chunk + 1) * ChunkRows), chunkOut);
     chunkOut.Flush();
     text = std::move(chunkSink.Text);

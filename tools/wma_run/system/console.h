@@ -1,10 +1,24 @@
-// Standard streams as byte streams: on Windows the C runtime would turn
-// "\n" into "\r\n" on output, and the table must carry the same bytes on
-// every platform. The build picks console_posix.cpp or console_windows.cpp.
+// Standard streams as byte streams, and the command line and messages in
+// UTF-8: on Windows the C runtime would turn "\n" into "\r\n" on output
+// (the table must carry the same bytes on every platform), and would pass
+// the command line and messages through the ANSI code page. The build picks
+// console_posix.cpp or console_windows.cpp.
 #ifndef WMA_TOOLS_WMA_RUN_SYSTEM_CONSOLE_H_
 #define WMA_TOOLS_WMA_RUN_SYSTEM_CONSOLE_H_
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 // Puts standard input and output in binary mode. Call before any I/O.
 void UseBinaryStandardStreams();
+
+// The program's arguments in UTF-8, the program's name first: argv as it
+// is on POSIX; on Windows the UTF-16 command line, converted once.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Writes message, UTF-8 text, to stream: as UTF-8 bytes, or as UTF-16 to a
+// Windows console, which shows those.
+void WriteMessage(std::FILE* stream, const std::string& message);
 
 #endif  // WMA_TOOLS_WMA_RUN_SYSTEM_CONSOLE_H_

@@ -1,13 +1,27 @@
-// The few file operations the runner needs beyond standard C: the size of
-// an open file, a wider pipe, a new file beside another, replacing one
-// file by another in one step, and telling whether two names are one file. The build picks files_posix.cpp or
-// files_windows.cpp.
+// The file operations the runner needs beyond standard C, for file names in
+// UTF-8 on every platform (Windows takes them through its wide-character
+// API): opening, the size of an open file, a wider pipe, where a name for
+// writing leads, whether two names are one file, a new file beside
+// another, replacing one file by another in one step, and removing files
+// when the program is interrupted. The
+// build picks files_posix.cpp or files_windows.cpp.
+//
+// Functions that fail store the system's reason in the reason they are
+// given ("Permission denied"), for the caller's message.
 #ifndef WMA_TOOLS_WMA_RUN_SYSTEM_FILES_H_
 #define WMA_TOOLS_WMA_RUN_SYSTEM_FILES_H_
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+// The reason the system gave for the last failed call of the C library on
+// this thread (errno's text).
+std::string LastErrorReason();
+
+// The file at path opened for reading bytes; null, with reason, when it
+// cannot be opened.
+std::FILE* OpenForReading(const std::string& path, std::string& reason);
 
 // The size of file when it is a regular file, else 0 (a pipe, a terminal).
 std::uint64_t RegularFileSize(std::FILE* file) noexcept;
@@ -16,25 +30,57 @@ std::uint64_t RegularFileSize(std::FILE* file) noexcept;
 // it; does nothing otherwise.
 void WidenPipe(std::FILE* file) noexcept;
 
-// True when path names something that exists and is not a regular file (a
-// device such as /dev/null, a pipe): written in place, never replaced.
-bool IsSpecialFile(const std::string& path) noexcept;
+// The folder part of path, without its last separator; "." when path
+// names no folder.
+std::string FolderOf(const std::string& path);
+
+// Where a name given for writing leads, links followed.
+struct COutputTarget {
+  enum class CKind {
+    Descriptor,  // a name for a descriptor already open (/dev/stdout, /dev/fd/3): written as it stands
+    InPlace,     // a device, a FIFO, a socket: opened at Path and written in place
+    Replace,     // a regular file, or none yet: a new file beside Path replaces it
+    Folder,      // a folder: nothing can be written there
+  };
+  CKind Kind = CKind::Replace;
+  std::string Path;       // InPlace, Replace: the final target, every link followed
+  int Descriptor = -1;    // Descriptor: the one the name stands for
+  bool ReadOnly = false;  // Replace: a file exists there that this process may not write
+};
+
+// Follows name to what it leads to. False, with reason, when it cannot be
+// followed (a loop of links, a folder that cannot be searched).
+bool FindOutputTarget(const std::string& name, COutputTarget& target, std::string& reason);
+
+// The open descriptor opened for writing bytes where it stands, without
+// truncation: standard output itself for 1, a stream of a copy of the
+// descriptor otherwise. Null, with reason, when it is not open.
+std::FILE* OpenDescriptor(int descriptor, std::string& reason);
+
+// The device, FIFO or socket at path opened for writing in place; null,
+// with reason, when it cannot be.
+std::FILE* OpenInPlace(const std::string& path, std::string& reason);
 
 // Creates a new, empty file in the folder of path, under a name no other
-// file has, opened for writing bytes; stores its name in created. Null when
-// no file can be created there.
-std::FILE* CreateFileBeside(const std::string& path, std::string& created);
+// file has and no longer than the folder allows (path's own name, cut when
+// long, and a suffix), opened for writing bytes, with the permissions of
+// the file at path, or those a new file gets; stores its name in created.
+// Null, with reason, when no file can be created there.
+std::FILE* CreateFileBeside(const std::string& path, std::string& created, std::string& reason);
 
-// Renames from to to, replacing any file named to in one step. False when
-// that fails.
-bool RenameOver(const std::string& from, const std::string& to) noexcept;
+// Renames from to to, replacing any file named to in one step. False, with
+// reason, when that fails.
+bool RenameOver(const std::string& from, const std::string& to, std::string& reason);
+
+// Removes the file at path; false when that fails.
+bool RemoveFile(const std::string& path) noexcept;
 
 // True when first and second name one file, so that writing both would
 // lose one: for names that exist, the same file after links (the same
 // device and inode; the same volume and file index on Windows, whatever
 // the case of the names), so hard links count; for names that do not
-// exist yet, the same final name in the same folder after links (on
-// Windows, names that differ only in case are one).
+// exist yet, the same final name in the same canonical folder after links
+// (on Windows, names that differ only in case are one).
 bool NamesSameFile(const std::string& first, const std::string& second);
 
 // True when path names the file that standard output writes to
@@ -43,5 +89,36 @@ bool NamesStandardOutput(const std::string& path);
 
 // True when file is a terminal (a console).
 bool IsTerminal(std::FILE* file) noexcept;
+
+// True when first and second are the same terminal.
+bool SameTerminal(std::FILE* first, std::FILE* second) noexcept;
+
+// Interrupts: SIGINT, SIGTERM and SIGHUP (those not ignored when the
+// program started) on POSIX, Ctrl-C and Ctrl-Break on Windows. The first
+// call installs a handler that calls cleanup, then ends the program as
+// the interrupt would have (death by the signal, STATUS_CONTROL_C_EXIT);
+// later calls do nothing. cleanup runs in a signal handler, or on a
+// thread of its own, at any moment: it may only call async-signal-safe
+// functions, RemoveFileOnInterrupt among them, and must not wait.
+void CallOnInterrupt(void (*cleanup)() noexcept);
+
+// While one lives, no interrupt's cleanup runs on this thread (POSIX: the
+// signals are blocked on it; Windows: the handler waits), so that a file
+// is created and registered, or unregistered and renamed, in one step.
+// REQUIRES: no other thread of the program takes the interrupts meanwhile.
+class CInterruptsHeld {
+ public:
+  CInterruptsHeld() noexcept;
+  ~CInterruptsHeld();
+  CInterruptsHeld(const CInterruptsHeld&) = delete;
+  CInterruptsHeld& operator=(const CInterruptsHeld&) = delete;
+
+ private:
+  alignas(8) unsigned char Saved_[128];  // the platform's saved state (a signal mask)
+};
+
+// Removes the file whose name is the NUL-terminated UTF-8 text path, with
+// async-signal-safe calls only.
+void RemoveFileOnInterrupt(const char* path) noexcept;
 
 #endif  // WMA_TOOLS_WMA_RUN_SYSTEM_FILES_H_

@@ -1,15 +1,29 @@
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <climits>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tools/wma_run/system/files.h"
+
+std::string LastErrorReason() { return std::strerror(errno); }
+
+std::FILE* OpenForReading(const std::string& path, std::string& reason) {
+  std::FILE* const file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) reason = LastErrorReason();
+  return file;
+}
 
 std::uint64_t RegularFileSize(std::FILE* file) noexcept {
   struct stat status;
@@ -28,18 +42,156 @@ void WidenPipe(std::FILE* file) noexcept {
 #endif
 }
 
-bool IsSpecialFile(const std::string& path) noexcept {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::FILE* CreateFileBeside(const std::string& path, std::string& created) {
-  std::string name = path + ".tmp-XXXXXX";
-  std::vector<char> pattern(name.begin(), name.end());
-  pattern.push_back('\0');
+namespace {
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The descriptor that text, a path, names as its digits after prefix.
+bool DescriptorAfter(const std::string& text, const std::string& prefix, int& descriptor) {
+  if (text.compare(0, prefix.size(), prefix) != 0 || text.size() == prefix.size() || text.size() - prefix.size() > 9) {
+    return false;
+  }
+  int number = 0;
+  for (std::size_t i = prefix.size(); i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    number = number * 10 + (text[i] - '0');
+  }
+  descriptor = number;
+  return true;
+}
+
+// The descriptor path stands for, when it is a name of one: /dev/stdin,
+// /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N or this process's
+// /proc/PID/fd/N, as given or with its folder resolved (/dev/fd leads to
+// /proc/PID/fd).
+bool DescriptorNamed(const std::string& path, int& descriptor) {
+  const std::string pid = std::to_string(getpid());
+  const auto named = [&](const std::string& text) {
+    if (text == "/dev/stdin" || text == "/dev/stdout" || text == "/dev/stderr") {
+      descriptor = text == "/dev/stdin" ? 0 : text == "/dev/stdout" ? 1 : 2;
+      return true;
+    }
+    return DescriptorAfter(text, "/dev/fd/", descriptor) || DescriptorAfter(text, "/proc/self/fd/", descriptor) ||
+           DescriptorAfter(text, "/proc/" + pid + "/fd/", descriptor);
+  };
+  if (named(path)) return true;
+  char* const folder = realpath(FolderOf(path).c_str(), nullptr);
+  if (folder == nullptr) return false;
+  const std::string resolved = std::string(folder) + "/" + NameOf(path);
+  std::free(folder);
+  return named(resolved);
+}
+
+}  // namespace
+
+bool FindOutputTarget(const std::string& name, COutputTarget& target, std::string& reason) {
+  std::string path = name;
+  for (int links = 0; links <= 40; ++links) {
+    if (DescriptorNamed(path, target.Descriptor)) {
+      target.Kind = COutputTarget::CKind::Descriptor;
+      return true;
+    }
+    target.Path = path;
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) {
+      // No file there yet: one is made (or the folder's trouble reported then).
+      if (errno == ENOENT) {
+        target.Kind = COutputTarget::CKind::Replace;
+        return true;
+      }
+      reason = LastErrorReason();
+      return false;
+    }
+    if (S_ISLNK(status.st_mode)) {
+      std::vector<char> link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1);
+      const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+      if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
+        reason = length < 0 ? LastErrorReason() : std::strerror(ENAMETOOLONG);
+        return false;
+      }
+      const std::string to(link.data(), static_cast<std::size_t>(length));
+      path = to.front() == '/' || path.find('/') == std::string::npos ? to : FolderOf(path) + "/" + to;
+      continue;
+    }
+    if (S_ISDIR(status.st_mode)) {
+      target.Kind = COutputTarget::CKind::Folder;
+    } else if (S_ISREG(status.st_mode)) {
+      target.Kind = COutputTarget::CKind::Replace;
+      target.ReadOnly = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    } else {
+      target.Kind = COutputTarget::CKind::InPlace;
+    }
+    return true;
+  }
+  reason = std::strerror(ELOOP);
+  return false;
+}
+
+std::FILE* OpenDescriptor(int descriptor, std::string& reason) {
+  if (descriptor == 1) return stdout;
+  const int copy = dup(descriptor);
+  std::FILE* const file = copy < 0 ? nullptr : fdopen(copy, "wb");
+  if (file == nullptr) {
+    reason = LastErrorReason();
+    if (copy >= 0) close(copy);
+  }
+  return file;
+}
+
+std::FILE* OpenInPlace(const std::string& path, std::string& reason) {
+  struct stat status;
+  if (stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) {
+    // A socket is not opened but connected to.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+      reason = std::strerror(ENAMETOOLONG);
+      return nullptr;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    std::FILE* file = nullptr;
+    if (socket >= 0 && connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+      file = fdopen(socket, "wb");
+    }
+    if (file == nullptr) {
+      reason = LastErrorReason();
+      if (socket >= 0) close(socket);
+    }
+    return file;
+  }
+  std::FILE* const file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) reason = LastErrorReason();
+  return file;
+}
+
+std::FILE* CreateFileBeside(const std::string& path, std::string& created, std::string& reason) {
+  // The new file's name is the target's own, cut to 200 bytes (at the start
+  // of a UTF-8 sequence), and ".tmp-XXXXXX": at most 211 bytes of the 255 a
+  // name may hold, whatever the target's length.
+  std::string name = NameOf(path);
+  if (name.size() > 200) {
+    std::size_t keep = 200;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name.resize(keep);
+  }
+  const std::size_t slash = path.find_last_of('/');
+  std::string pattern = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name + ".tmp-XXXXXX";
   const int descriptor = mkstemp(pattern.data());
-  if (descriptor < 0) return nullptr;
-  created.assign(pattern.data());
+  if (descriptor < 0) {
+    reason = LastErrorReason();
+    return nullptr;
+  }
+  created = pattern;
   // mkstemp makes a file only its owner may read; the table gets the
   // permissions of the file it replaces, or those a new file gets.
   struct stat status;
@@ -54,47 +206,37 @@ std::FILE* CreateFileBeside(const std::string& path, std::string& created) {
   fchmod(descriptor, mode);
   std::FILE* const file = fdopen(descriptor, "wb");
   if (file == nullptr) {
+    reason = LastErrorReason();
     close(descriptor);
-    std::remove(created.c_str());
+    unlink(created.c_str());
   }
   return file;
 }
 
-bool RenameOver(const std::string& from, const std::string& to) noexcept {
-  return std::rename(from.c_str(), to.c_str()) == 0;
+bool RenameOver(const std::string& from, const std::string& to, std::string& reason) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  reason = LastErrorReason();
+  return false;
 }
+
+bool RemoveFile(const std::string& path) noexcept { return unlink(path.c_str()) == 0; }
 
 namespace {
 
 bool SameStatus(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// path's folder (. for a bare name) and its final name.
-std::pair<std::string, std::string> FolderAndName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// Where a file named path that does not exist would be made: a link that
-// leads nowhere followed to the name it leads to, then the canonical
-// folder and the final name. None when the folder does not exist.
-std::optional<std::string> UnmadeName(std::string path) {
-  // As many links as the system follows in one name.
-  for (int links = 0; links < 40; ++links) {
-    struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
-    std::vector<char> target(static_cast<std::size_t>(PATH_MAX) + 1);
-    const ssize_t length = readlink(path.c_str(), target.data(), target.size() - 1);
-    if (length < 0) break;
-    const std::string to(target.data(), static_cast<std::size_t>(length));
-    path = !to.empty() && to.front() == '/' ? to : FolderAndName(path).first + "/" + to;
-  }
-  const auto [folder, name] = FolderAndName(path);
-  char* const canonical = realpath(folder.c_str(), nullptr);
+// Where a file named path that does not exist yet would be made, every
+// link followed: its canonical folder and final name. None when the folder
+// does not exist, or the name leads elsewhere than to a file to be made.
+std::optional<std::string> UnmadeName(const std::string& path) {
+  COutputTarget target;
+  std::string reason;
+  if (!FindOutputTarget(path, target, reason) || target.Kind != COutputTarget::CKind::Replace) return std::nullopt;
+  char* const canonical = realpath(FolderOf(target.Path).c_str(), nullptr);
   if (canonical == nullptr) return std::nullopt;
   std::string made(canonical);
   std::free(canonical);
-  return made + "/" + name;
+  return made + "/" + NameOf(target.Path);
 }
 
 }  // namespace
@@ -115,3 +257,60 @@ bool NamesStandardOutput(const std::string& path) {
 }
 
 bool IsTerminal(std::FILE* file) noexcept { return isatty(fileno(file)) != 0; }
+
+bool SameTerminal(std::FILE* first, std::FILE* second) noexcept {
+  struct stat one;
+  struct stat other;
+  return IsTerminal(first) && IsTerminal(second) && fstat(fileno(first), &one) == 0 &&
+         fstat(fileno(second), &other) == 0 && one.st_rdev == other.st_rdev;
+}
+
+namespace {
+
+constexpr int Interrupts[] = {SIGINT, SIGTERM, SIGHUP};
+void (*InterruptCleanup)() noexcept = nullptr;
+
+extern "C" void OnInterrupt(int signal) {
+  InterruptCleanup();
+  // The signal is blocked while its handler runs: raised again under its
+  // default action, it ends the program once the handler returns.
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+sigset_t InterruptSet() noexcept {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : Interrupts) sigaddset(&set, signal);
+  return set;
+}
+
+}  // namespace
+
+void CallOnInterrupt(void (*cleanup)() noexcept) {
+  if (InterruptCleanup != nullptr) return;
+  InterruptCleanup = cleanup;
+  for (const int signal : Interrupts) {
+    struct sigaction action;
+    // A signal ignored from the start (nohup) stays ignored.
+    if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (const int other : Interrupts) sigaddset(&action.sa_mask, other);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+static_assert(sizeof(sigset_t) <= 128, "CInterruptsHeld::Saved_ holds a signal mask");
+
+CInterruptsHeld::CInterruptsHeld() noexcept {
+  const sigset_t set = InterruptSet();
+  pthread_sigmask(SIG_BLOCK, &set, new (Saved_) sigset_t);
+}
+
+CInterruptsHeld::~CInterruptsHeld() {
+  pthread_sigmask(SIG_SETMASK, std::launder(reinterpret_cast<const sigset_t*>(Saved_)), nullptr);
+}
+
+void RemoveFileOnInterrupt(const char* path) noexcept { unlink(path); }

@@ -1,14 +1,54 @@
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
-#include <windows.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/wma_run/system/files.h"
+#include "tools/wma_run/system/wide_text.h"
+
+namespace {
+
+// The system's text for a Win32 error code.
+std::string ReasonOf(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason = length > 0 ? Utf8Text(text, length) : "error " + std::to_string(code);
+  if (text != nullptr) LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
+  return reason;
+}
+
+std::size_t NameStart(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
+}  // namespace
+
+std::string LastErrorReason() { return std::strerror(errno); }
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t start = NameStart(path);
+  if (start == 0) return ".";
+  return start == 1 ? path.substr(0, 1) : path.substr(0, start - 1);
+}
+
+std::FILE* OpenForReading(const std::string& path, std::string& reason) {
+  std::FILE* const file = _wfopen(WideText(path).c_str(), L"rb");
+  if (file == nullptr) reason = LastErrorReason();
+  return file;
+}
 
 std::uint64_t RegularFileSize(std::FILE* file) noexcept {
   struct _stati64 status;
@@ -19,33 +59,110 @@ std::uint64_t RegularFileSize(std::FILE* file) noexcept {
 // Windows pipes keep the size they were made with.
 void WidenPipe(std::FILE*) noexcept {}
 
-bool IsSpecialFile(const std::string& path) noexcept {
-  struct _stati64 status;
-  return _stati64(path.c_str(), &status) == 0 && (status.st_mode & _S_IFMT) != _S_IFREG &&
-         (status.st_mode & _S_IFMT) != _S_IFDIR;
+bool FindOutputTarget(const std::string& name, COutputTarget& target, std::string& reason) {
+  const std::wstring wide = WideText(name);
+  target.Path = name;
+  const HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // No file there yet: one is made (or the folder's trouble reported then).
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      target.Kind = COutputTarget::CKind::Replace;
+      return true;
+    }
+    reason = ReasonOf(error);
+    return false;
+  }
+  // NUL, CON, COM1, a named pipe: devices, written in place.
+  const DWORD type = GetFileType(handle);
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+    target.Kind = COutputTarget::CKind::InPlace;
+  } else if (GetFileInformationByHandle(handle, &information) &&
+             (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    target.Kind = COutputTarget::CKind::Folder;
+  } else {
+    target.Kind = COutputTarget::CKind::Replace;
+    target.ReadOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    // A symbolic link is replaced at its final target, and stays a link.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      std::vector<wchar_t> final(32768);
+      const DWORD length = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      if (length > 0 && length < final.size()) target.Path = Utf8Text(final.data(), length);
+    }
+  }
+  CloseHandle(handle);
+  return true;
 }
 
-std::FILE* CreateFileBeside(const std::string& path, std::string& created) {
-  const std::string stem = path + ".tmp-" + std::to_string(_getpid()) + "-";
+std::FILE* OpenDescriptor(int descriptor, std::string& reason) {
+  if (descriptor == 1) return stdout;
+  const int copy = _dup(descriptor);
+  std::FILE* const file = copy < 0 ? nullptr : _fdopen(copy, "wb");
+  if (file == nullptr) {
+    reason = LastErrorReason();
+    if (copy >= 0) _close(copy);
+  }
+  return file;
+}
+
+std::FILE* OpenInPlace(const std::string& path, std::string& reason) {
+  std::FILE* const file = _wfopen(WideText(path).c_str(), L"wb");
+  if (file == nullptr) reason = LastErrorReason();
+  return file;
+}
+
+std::FILE* CreateFileBeside(const std::string& path, std::string& created, std::string& reason) {
+  // The target's own name cut to 200 bytes (at the start of a UTF-8
+  // sequence) and ".tmp-PID-N": well inside the 255 characters a name may
+  // hold, whatever the target's length.
+  const std::size_t start = NameStart(path);
+  std::size_t keep = path.size() - start;
+  if (keep > 200) {
+    keep = 200;
+    while (keep > 0 && (static_cast<unsigned char>(path[start + keep]) & 0xC0) == 0x80) --keep;
+  }
+  const std::string stem = path.substr(0, start + keep) + ".tmp-" + std::to_string(_getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = stem + std::to_string(attempt);
-    const int descriptor = _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (descriptor < 0) continue;
-    std::FILE* const file = _fdopen(descriptor, "wb");
+    // Shared for deletion, so that an interrupt can remove it while it is open.
+    const HANDLE handle = CreateFileW(WideText(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      reason = ReasonOf(error);
+      return nullptr;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    std::FILE* const file = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
     if (file == nullptr) {
-      _close(descriptor);
-      std::remove(name.c_str());
+      reason = LastErrorReason();
+      if (descriptor >= 0) {
+        _close(descriptor);
+      } else {
+        CloseHandle(handle);
+      }
+      DeleteFileW(WideText(name).c_str());
       return nullptr;
     }
     created = name;
     return file;
   }
+  reason = ReasonOf(ERROR_FILE_EXISTS);
   return nullptr;
 }
 
-bool RenameOver(const std::string& from, const std::string& to) noexcept {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+bool RenameOver(const std::string& from, const std::string& to, std::string& reason) {
+  if (MoveFileExW(WideText(from).c_str(), WideText(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+  reason = ReasonOf(GetLastError());
+  return false;
 }
+
+bool RemoveFile(const std::string& path) noexcept { return DeleteFileW(WideText(path).c_str()) != 0; }
 
 namespace {
 
@@ -69,10 +186,10 @@ std::optional<CFileIdentity> IdentityOf(HANDLE handle) {
 }
 
 // The identity of the file or folder path names, none when there is none.
-std::optional<CFileIdentity> IdentityOf(const std::string& path) {
+std::optional<CFileIdentity> IdentityOf(const std::wstring& path) {
   // No access asked for, and every kind of sharing: any file can be asked
   // who it is. Folders open only with backup semantics.
-  const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<CFileIdentity> identity = IdentityOf(handle);
@@ -80,37 +197,31 @@ std::optional<CFileIdentity> IdentityOf(const std::string& path) {
   return identity;
 }
 
-std::wstring Wide(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-// Where a file named path that does not exist would be made: the identity
-// of its folder and its final name.
+// Where a file named path that does not exist yet would be made: the
+// identity of its folder and its final name.
 struct CUnmadeName {
   CFileIdentity Folder;
   std::wstring Name;
 };
 
 std::optional<CUnmadeName> UnmadeName(const std::string& path) {
-  const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  const std::wstring wide = WideText(path);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size == 0) return std::nullopt;
-  std::vector<char> full(size);
-  char* name = nullptr;
-  if (GetFullPathNameA(path.c_str(), size, full.data(), &name) == 0 || name == nullptr) return std::nullopt;
-  const std::string folder(full.data(), static_cast<std::size_t>(name - full.data()));
-  const std::optional<CFileIdentity> identity = IdentityOf(folder);
-  if (!identity) return std::nullopt;
-  return CUnmadeName{*identity, Wide(name)};
+  std::vector<wchar_t> full(size);
+  wchar_t* name = nullptr;
+  if (GetFullPathNameW(wide.c_str(), size, full.data(), &name) == 0 || name == nullptr) return std::nullopt;
+  const std::optional<CFileIdentity> folder =
+      IdentityOf(std::wstring(full.data(), static_cast<std::size_t>(name - full.data())));
+  if (!folder) return std::nullopt;
+  return CUnmadeName{*folder, std::wstring(name)};
 }
 
 }  // namespace
 
 bool NamesSameFile(const std::string& first, const std::string& second) {
-  const std::optional<CFileIdentity> a = IdentityOf(first);
-  const std::optional<CFileIdentity> b = IdentityOf(second);
+  const std::optional<CFileIdentity> a = IdentityOf(WideText(first));
+  const std::optional<CFileIdentity> b = IdentityOf(WideText(second));
   if (a || b) return a && b && *a == *b;
   if (first == second) return true;
   const std::optional<CUnmadeName> madeFirst = UnmadeName(first);
@@ -123,7 +234,52 @@ bool NamesSameFile(const std::string& first, const std::string& second) {
 
 bool NamesStandardOutput(const std::string& path) {
   const std::optional<CFileIdentity> output = IdentityOf(GetStdHandle(STD_OUTPUT_HANDLE));
-  return output && output == IdentityOf(path);
+  return output && output == IdentityOf(WideText(path));
 }
 
 bool IsTerminal(std::FILE* file) noexcept { return _isatty(_fileno(file)) != 0; }
+
+bool SameTerminal(std::FILE* first, std::FILE* second) noexcept {
+  // A process has one console at most.
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(first))), &mode) != 0 &&
+         GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(second))), &mode) != 0;
+}
+
+namespace {
+
+void (*InterruptCleanup)() noexcept = nullptr;
+// Held by CInterruptsHeld and by the handler while it cleans up.
+SRWLOCK InterruptLock = SRWLOCK_INIT;
+
+BOOL WINAPI OnInterrupt(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+  AcquireSRWLockExclusive(&InterruptLock);
+  InterruptCleanup();
+  ReleaseSRWLockExclusive(&InterruptLock);
+  // The next handler, the system's, ends the program with STATUS_CONTROL_C_EXIT.
+  return FALSE;
+}
+
+}  // namespace
+
+void CallOnInterrupt(void (*cleanup)() noexcept) {
+  if (InterruptCleanup != nullptr) return;
+  InterruptCleanup = cleanup;
+  SetConsoleCtrlHandler(OnInterrupt, TRUE);
+}
+
+// The lock is all the state: Saved_ holds nothing here.
+CInterruptsHeld::CInterruptsHeld() noexcept : Saved_{} {
+  static_cast<void>(Saved_);
+  AcquireSRWLockExclusive(&InterruptLock);
+}
+
+CInterruptsHeld::~CInterruptsHeld() { ReleaseSRWLockExclusive(&InterruptLock); }
+
+void RemoveFileOnInterrupt(const char* path) noexcept {
+  // The handler runs on a thread of its own: no signal-safety rules, but
+  // no allocation either, so the name is converted on the stack.
+  wchar_t wide[4096];
+  if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 4096) > 0) DeleteFileW(wide);
+}

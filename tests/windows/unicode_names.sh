@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# wma-run.exe under Wine with file names outside the ANSI code page: the
+# input, -o and --chart named 価格.csv and the like, a plug-in in such a
+# folder, a message naming such a file, and -o NUL, a device written in
+# place.
+# Usage: unicode_names.sh WINE_RUN WMA_RUN_EXE SAMPLE
+set -u
+wine_run=$1 exe=$2 sample=$3
+export LC_ALL=C.UTF-8
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cp "$sample" "$work/価格.csv"
+"$wine_run" "$exe" "$work/価格.csv" -o "$work/表.csv" --chart "$work/図.svg" 2>"$work/err" ||
+  fail "names outside the code page: $(cat "$work/err")"
+[ "$(wc -l <"$work/表.csv" 2>/dev/null)" = 5551 ] || fail "-o 表.csv: no table of 5551 lines"
+grep -q '</svg>' "$work/図.svg" 2>/dev/null || fail "--chart 図.svg: no chart"
+
+mkdir "$work/プラグイン"
+cp "$(dirname "$exe")/WMA.dll" "$work/プラグイン/WMA.dll"
+"$wine_run" "$exe" --plugin "$work/プラグイン/WMA.dll" "$work/価格.csv" >"$work/plugin.csv" 2>"$work/err" ||
+  fail "a plug-in in プラグイン: $(cat "$work/err")"
+cmp -s "$work/plugin.csv" "$work/表.csv" || fail "the plug-in in プラグイン gives another table"
+
+"$wine_run" "$exe" "$work/無い.csv" >/dev/null 2>"$work/err"
+grep -q "無い\.csv: cannot open the file for reading" "$work/err" || fail "a missing 無い.csv: '$(cat "$work/err")'"
+
+(cd "$work" && "$wine_run" "$exe" "$work/価格.csv" -o NUL >"$work/stdout" 2>"$work/err") || fail "-o NUL: $(cat "$work/err")"
+[ ! -s "$work/stdout" ] || fail "-o NUL wrote to standard output"
+left=$(cd "$work" && ls | grep -i '^nul\(\.\|$\)' || true)
+[ -z "$left" ] || fail "-o NUL made files: $left"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "file names outside the ANSI code page and NUL work"

@@ -1,0 +1,53 @@
+// The runner's test seams (tools/wma_run/base/test_seams.h) as the tests'
+// build of the runner has them, driven by environment variables:
+//   WMA_TEST_THREADS_THAT_START=N   formatting threads past the first N
+//                                   fail to start, as under ulimit -u
+//   WMA_TEST_PAUSE_AT_TEMPORARY=N   once the Nth temporary file (from 1) is
+//                                   in place, say so on standard error
+//                                   ("wma-run: paused with NAME in place")
+//                                   and wait for a signal
+//   WMA_TEST_PROGRESS_AT_ONCE=1     the progress line is drawn from the start
+// Unset, each seam does nothing, as in wma-run.
+#include "tools/wma_run/base/test_seams.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// The number in the environment variable name; -1 when it is not set.
+long Setting(const char* name) {
+  const char* const value = std::getenv(name);
+  return value == nullptr ? -1 : std::strtol(value, nullptr, 10);
+}
+
+std::atomic<long> TemporaryFiles{0};
+
+}  // namespace
+
+namespace test_seams {
+
+void BeforeThreadStart(unsigned started) {
+  const long start = Setting("WMA_TEST_THREADS_THAT_START");
+  if (start >= 0 && started >= static_cast<unsigned long>(start)) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+}
+
+void TemporaryFileInPlace(const std::string& created) {
+  if (++TemporaryFiles != Setting("WMA_TEST_PAUSE_AT_TEMPORARY")) return;
+  std::fprintf(stderr, "wma-run: paused with %s in place\n", created.c_str());
+  std::fflush(stderr);
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+std::chrono::milliseconds ProgressDelay(std::chrono::milliseconds delay) {
+  return Setting("WMA_TEST_PROGRESS_AT_ONCE") == 1 ? std::chrono::milliseconds(0) : delay;
+}
+
+}  // namespace test_seams

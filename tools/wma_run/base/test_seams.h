@@ -1,0 +1,31 @@
+// Test seams: the few points where a test of the runner makes it fail or
+// pause on purpose, since the failures they stand for (a thread that cannot
+// start, a signal at a given moment, a slow run) cannot be brought about
+// from outside in every build. wma-run links base/test_seams_none.cpp,
+// where every seam does nothing; only the tests' build of the runner
+// (wma-run-test-seams, and the runner's unit tests) links
+// tests/wma_run/test_seams.cpp, which reads the WMA_TEST_* environment
+// variables documented there. Called from any thread.
+#ifndef WMA_TOOLS_WMA_RUN_BASE_TEST_SEAMS_H_
+#define WMA_TOOLS_WMA_RUN_BASE_TEST_SEAMS_H_
+
+#include <chrono>
+#include <string>
+
+namespace test_seams {
+
+// Called before the formatting thread numbered started (0 for the first)
+// is started. May throw std::system_error, as a thread that cannot start
+// does.
+void BeforeThreadStart(unsigned started);
+
+// Called once the temporary file created is in place beside its target,
+// registered for removal on an interrupt. May pause the program for good.
+void TemporaryFileInPlace(const std::string& created);
+
+// The time a run lasts before its progress line is drawn: delay, or less.
+std::chrono::milliseconds ProgressDelay(std::chrono::milliseconds delay);
+
+}  // namespace test_seams
+
+#endif  // WMA_TOOLS_WMA_RUN_BASE_TEST_SEAMS_H_

@@ -1,0 +1,12 @@
+// The seams of the runner that ships: none of them does anything.
+#include "tools/wma_run/base/test_seams.h"
+
+namespace test_seams {
+
+void BeforeThreadStart(unsigned) {}
+
+void TemporaryFileInPlace(const std::string&) {}
+
+std::chrono::milliseconds ProgressDelay(std::chrono::milliseconds delay) { return delay; }
+
+}  // namespace test_seams

@@ -142,10 +142,17 @@ if [ "$markdown" = 1 ]; then
     echo "| $build | $length | $floor | $total | $host | $own | **$ratio** | $target |"
   done
   echo
-  for live in "${lives[@]}"; do
-    read -r build small large <<<"$live"
-    echo "- Live call on $build (one bar added, then Execute): $small instructions inside Execute on a history of 2,000 bars, $large on 100,000."
-  done
+  # A list item for each "build small large" of the figures that follow WHAT.
+  items() {
+    local what=$1 figure build small large
+    shift
+    for figure in "$@"; do
+      read -r build small large <<<"$figure"
+      echo "- $what on $build: $small instructions inside Execute on a history of 2,000 bars, $large on 100,000."
+    done
+  }
+  items "Live call (one bar added, then Execute)" "${lives[@]}"
+  items "Tick (the forming last bar updated in place, then Execute)" "${ticks[@]}"
   echo
   echo "Where the plug-in's own instructions go, a bar at Length 9:"
   echo

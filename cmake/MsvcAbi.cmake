@@ -49,14 +49,16 @@ endforeach()
 list(APPEND WMA_MSVC_IMPORT_LIBRARIES ${WMA_WINE_DLLS}/libkernel32.a ${WMA_WINE_DLLS}/libntdll.a)
 
 # The runtime of every module: entry points, initializer tables, atexit,
-# the stack cookie, operator new and delete, type_info's table, facets and
-# thread-safe statics. No stack cookie and no guarded statics inside it.
+# the stack cookie, operator new and delete, type_info's table, facets,
+# thread-safe statics and std::rethrow_exception's throw. No stack cookie
+# and no guarded statics inside it.
 add_library(wma_msvc_runtime STATIC
   cmake/msvc-abi/runtime/dll_entry.cpp
   cmake/msvc-abi/runtime/exe_entry.cpp
   cmake/msvc-abi/runtime/facet_register.cpp
   cmake/msvc-abi/runtime/module.cpp
   cmake/msvc-abi/runtime/new_delete.cpp
+  cmake/msvc-abi/runtime/rethrow_exception.cpp
   cmake/msvc-abi/runtime/security_cookie.cpp
   cmake/msvc-abi/runtime/thread_safe_statics.cpp
   cmake/msvc-abi/runtime/tls.cpp

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <locale>
 #include <new>
@@ -107,6 +108,45 @@ TEST(MsvcAbiRuntime, LocaleFacetsMadeOnFirstUseServeStreams) {
   out.imbue(std::locale::classic());
   out << 1234567.5 << ' ' << std::use_facet<std::numpunct<char>>(out.getloc()).decimal_point();
   EXPECT_EQ(out.str(), "1.23457e+06 .");
+}
+
+// Every exception object made is destroyed once: the thrown one, the
+// exception_ptr's copy and the copy a rethrow throws, whichever owner goes
+// last.
+int Made = 0;
+int Destroyed = 0;
+
+struct CCounted : std::runtime_error {
+  CCounted() : std::runtime_error("counted") { ++Made; }
+  CCounted(const CCounted& other) : std::runtime_error(other) { ++Made; }
+  ~CCounted() override { ++Destroyed; }
+};
+
+TEST(MsvcAbiRuntime, ARethrownExceptionIsDestroyedOnceWhoeverOwnsItLast) {
+  Made = Destroyed = 0;
+  {
+    std::exception_ptr error;
+    try {
+      throw CCounted();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    for (int round = 0; round < 3; ++round) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const CCounted& caught) {
+        EXPECT_STREQ(caught.what(), "counted");
+      }
+    }
+    // The rethrow's parameter is the last owner here.
+    try {
+      std::rethrow_exception(std::move(error));
+    } catch (const CCounted& caught) {
+      EXPECT_STREQ(caught.what(), "counted");
+    }
+  }
+  EXPECT_GT(Made, 0);
+  EXPECT_EQ(Destroyed, Made);
 }
 
 extern "C" std::uintptr_t __security_cookie;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,7 +26,9 @@ constexpr bool NamesIgnoreCase = false;
 class NamesSameFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder_ = fs::temp_directory_path() / "wma-names-same-file";
+    // A folder of this run's own: two suites may run at once (two builds,
+    // or one build's suite twice).
+    Folder_ = fs::temp_directory_path() / ("wma-names-same-file-" + std::to_string(std::random_device{}()));
     fs::remove_all(Folder_);
     fs::create_directories(Folder_ / "sub");
     for (const char* name : {"table.csv", "chart.svg"}) std::ofstream((Folder_ / name).string()) << name;

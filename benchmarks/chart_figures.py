@@ -22,9 +22,9 @@ import subprocess
 import sys
 import tempfile
 
+from figures import bars_table, write_figures
+
 BARS = [1_000_000, 10_000_000]
-HERE = os.path.dirname(os.path.abspath(__file__))
-DOC = os.path.join(HERE, "..", "docs", "performance.md")
 
 
 def farm_bench(command, baseline, runs):
@@ -63,11 +63,7 @@ def main():
             rows["size"].append("{:,}".format(os.path.getsize(chart)))
             rows["renders"].append("yes" if rendered else "**no**")
             os.remove(path)
-    lines = ["| | " + " | ".join("{:,} bars".format(bars) for bars in BARS) + " |", "|---|" + "---|" * len(BARS)]
-    for key, label in LABELS.items():
-        lines.append("| " + label + " | " + " | ".join(rows[key]) + " |")
-    subprocess.run([os.path.join(HERE, "between_markers.py"), DOC, "chart"], input="\n".join(lines) + "\n",
-                   text=True, check=True)
+    write_figures("chart", bars_table(BARS, LABELS, rows))
 
 
 LABELS = {

@@ -14,16 +14,15 @@ Benchmark) and about 1 GB of disk in the temporary folder; nothing else.
 - Execute calls a second of a live run of 100,000 bars with --ticks 4
   (the LiveTicks benchmark, median of its repetitions).
 """
-import json
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
 
+from figures import benchmark_medians, write_figures
+
 BARS = 10_000_000
-HERE = os.path.dirname(os.path.abspath(__file__))
-DOC = os.path.join(HERE, "..", "docs", "performance.md")
 
 
 def peak_bytes(command):
@@ -36,18 +35,6 @@ def peak_bytes(command):
     return usage.ru_maxrss * 1024  # Linux counts kilobytes
 
 
-def ticks_calls_per_second(bin_dir):
-    with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run([os.path.join(bin_dir, "wma_runner_benchmarks"), "--benchmark_filter=LiveTicks",
-                        "--benchmark_out=" + out.name, "--benchmark_out_format=json"], check=True,
-                       stdout=subprocess.DEVNULL)
-        report = json.load(open(out.name))
-    for run in report["benchmarks"]:
-        if run.get("aggregate_name") == "median":
-            return run["execute_calls_per_s"]
-    sys.exit("live_figures.py: the LiveTicks benchmark reported no median")
-
-
 def main():
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/default/bin"
     runner = os.path.join(bin_dir, "wma-run")
@@ -57,7 +44,7 @@ def main():
                        check=True)
         batch = statistics.median(peak_bytes([runner, path, "-o", os.devnull]) for _ in range(3))
         live = statistics.median(peak_bytes([runner, "--live", path, "-o", os.devnull]) for _ in range(3))
-    calls = ticks_calls_per_second(bin_dir)
+    calls = benchmark_medians(bin_dir, "LiveTicks")[100000]["execute_calls_per_s"]
     lines = [
         "| | 10,000,000 bars |",
         "|---|---|",
@@ -69,8 +56,7 @@ def main():
         "forming bar) makes **{:,.0f}** `Execute` calls a second here (the `LiveTicks` benchmark, "
         "median).".format(calls),
     ]
-    subprocess.run([os.path.join(HERE, "between_markers.py"), DOC, "live"], input="\n".join(lines) + "\n",
-                   text=True, check=True)
+    write_figures("live", lines)
 
 
 if __name__ == "__main__":

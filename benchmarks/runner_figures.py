@@ -15,7 +15,6 @@ repetition, the medians of their ratios), then wma-run over the same files
 under farm-bench for its peak memory. Every ratio comes from the paired
 runs alone, so no two rows give one ratio twice.
 """
-import json
 import os
 import re
 import shutil
@@ -23,23 +22,9 @@ import subprocess
 import sys
 import tempfile
 
+from figures import bars_table, benchmark_medians, write_figures
+
 BARS = [1_000_000, 10_000_000]
-HERE = os.path.dirname(os.path.abspath(__file__))
-DOC = os.path.join(HERE, "..", "docs", "performance.md")
-
-
-def paired_medians(bin_dir):
-    """The medians of the Paired benchmark's counters, by number of bars."""
-    with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        subprocess.run([os.path.join(bin_dir, "wma_runner_benchmarks"), "--benchmark_filter=Paired",
-                        "--benchmark_out=" + out.name, "--benchmark_out_format=json"], check=True,
-                       stdout=subprocess.DEVNULL)
-        report = json.load(open(out.name))
-    medians = {}
-    for run in report["benchmarks"]:
-        if run.get("aggregate_name") == "median":
-            medians[int(run["run_name"].split("/")[1])] = run
-    return medians
 
 
 def peak_mib(command, runs):
@@ -59,7 +44,7 @@ def main():
                  "docs/performance.md is left as it is")
     bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/default/bin"
     runner = os.path.abspath(os.path.join(bin_dir, "wma-run"))
-    medians = paired_medians(bin_dir)
+    medians = benchmark_medians(bin_dir, "Paired")
     threads = int(medians[BARS[0]]["threads"])
     rows = {key: [] for key in LABELS}
     with tempfile.TemporaryDirectory() as folder:
@@ -78,13 +63,11 @@ def main():
             rows["redirected"].append("%.2f" % paired["stdin_redirected"])
             rows["piped"].append("%.2f" % paired["stdin_piped"])
             os.remove(path)
-    lines = ["| | " + " | ".join("{:,} bars".format(bars) for bars in BARS) + " |", "|---|" + "---|" * len(BARS)]
-    for key, label in LABELS.items():
-        lines.append("| " + label.format(threads=threads) + " | " + " | ".join(rows[key]) + " |")
+    labels = {key: label.format(threads=threads) for key, label in LABELS.items()}
+    lines = bars_table(BARS, labels, rows)
     lines += ["", "wma-run formats the table on %d threads here (its default: the machine's cores, at most 4); "
               "the floor and `Execute` run on one." % threads]
-    subprocess.run([os.path.join(HERE, "between_markers.py"), DOC, "runner"], input="\n".join(lines) + "\n",
-                   text=True, check=True)
+    write_figures("runner", lines)
 
 
 LABELS = {

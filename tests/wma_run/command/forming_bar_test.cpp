@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/wma_run/command/run.h"
+
 namespace {
 
 CBar Bar(double open, double high, double low, double close, double volume) {
@@ -71,8 +73,197 @@ TEST(FormingBar, TheCloseRunsOpenFirstExtremeSecondExtremeThenToTheClose) {
 
   const CBar falling = Bar(10, 14, 8, 9, 600);
   ExpectPath(Path(falling, 3), {{10, 10, 10, 200}, {14, 14, 10, 400}, {9, 14, 8, 600}});
-  ExpectPath(Path(falling, 5), {{10, 10, 10, 120}, {14, 14, 10, 240}, {8, 14, 8, 360}, {8.5, 14, 8, 480},
-                                {9, 14, 8, 600}});
+  ExpectPath(Path(falling, 5),
+             {{10, 10, 10, 120}, {14, 14, 10, 240}, {8, 14, 8, 360}, {8.5, 14, 8, 480}, {9, 14, 8, 600}});
+}
+
+// Bars where a comparison of the path turns on an equality: a close equal
+// to the open (not below it, so the low comes first), an open at the high
+// or the low, a close at an extreme, a bar of one price. Each path is
+// written out from the rules above, for 1, 2, 3, 4 and 7 updates; 7 has
+// steps at a quarter, a half and three quarters of the way from the second
+// extreme to the close.
+struct CEdgePath {
+  const char* Name;
+  CBar Bar;
+  unsigned Ticks;
+  std::vector<CState> Expected;
+};
+
+const std::vector<CEdgePath>& EdgePaths() {
+  static const std::vector<CEdgePath> paths = [] {
+    const CBar closesAtOpen = Bar(10, 12, 8, 10, 700);
+    const CBar opensAtHighFalls = Bar(12, 12, 8, 9, 700);
+    const CBar opensAtLowRises = Bar(8, 12, 8, 11, 700);
+    const CBar closesAtHigh = Bar(10, 12, 8, 12, 700);
+    const CBar closesAtLow = Bar(10, 12, 8, 8, 700);
+    const CBar onePrice = Bar(5, 5, 5, 5, 700);
+    const CBar opensAndClosesAtLow = Bar(8, 12, 8, 8, 700);
+    return std::vector<CEdgePath>{
+        {"close at the open", closesAtOpen, 1, {{10, 12, 8, 700}}},
+        {"close at the open", closesAtOpen, 2, {{10, 10, 10, 350}, {10, 12, 8, 700}}},
+        {"close at the open", closesAtOpen, 3, {{10, 10, 10, 700.0 / 3}, {8, 10, 8, 1400.0 / 3}, {10, 12, 8, 700}}},
+        {"close at the open",
+         closesAtOpen,
+         4,
+         {{10, 10, 10, 175}, {8, 10, 8, 350}, {12, 12, 8, 525}, {10, 12, 8, 700}}},
+        {"close at the open",
+         closesAtOpen,
+         7,
+         {{10, 10, 10, 100},
+          {8, 10, 8, 200},
+          {12, 12, 8, 300},
+          {11.5, 12, 8, 400},
+          {11, 12, 8, 500},
+          {10.5, 12, 8, 600},
+          {10, 12, 8, 700}}},
+        {"open at the high, falling", opensAtHighFalls, 1, {{9, 12, 8, 700}}},
+        {"open at the high, falling", opensAtHighFalls, 2, {{12, 12, 12, 350}, {9, 12, 8, 700}}},
+        {"open at the high, falling",
+         opensAtHighFalls,
+         3,
+         {{12, 12, 12, 700.0 / 3}, {12, 12, 12, 1400.0 / 3}, {9, 12, 8, 700}}},
+        {"open at the high, falling",
+         opensAtHighFalls,
+         4,
+         {{12, 12, 12, 175}, {12, 12, 12, 350}, {8, 12, 8, 525}, {9, 12, 8, 700}}},
+        {"open at the high, falling",
+         opensAtHighFalls,
+         7,
+         {{12, 12, 12, 100},
+          {12, 12, 12, 200},
+          {8, 12, 8, 300},
+          {8.25, 12, 8, 400},
+          {8.5, 12, 8, 500},
+          {8.75, 12, 8, 600},
+          {9, 12, 8, 700}}},
+        {"open at the low, rising", opensAtLowRises, 1, {{11, 12, 8, 700}}},
+        {"open at the low, rising", opensAtLowRises, 2, {{8, 8, 8, 350}, {11, 12, 8, 700}}},
+        {"open at the low, rising",
+         opensAtLowRises,
+         3,
+         {{8, 8, 8, 700.0 / 3}, {8, 8, 8, 1400.0 / 3}, {11, 12, 8, 700}}},
+        {"open at the low, rising",
+         opensAtLowRises,
+         4,
+         {{8, 8, 8, 175}, {8, 8, 8, 350}, {12, 12, 8, 525}, {11, 12, 8, 700}}},
+        {"open at the low, rising",
+         opensAtLowRises,
+         7,
+         {{8, 8, 8, 100},
+          {8, 8, 8, 200},
+          {12, 12, 8, 300},
+          {11.75, 12, 8, 400},
+          {11.5, 12, 8, 500},
+          {11.25, 12, 8, 600},
+          {11, 12, 8, 700}}},
+        {"close at the high", closesAtHigh, 1, {{12, 12, 8, 700}}},
+        {"close at the high", closesAtHigh, 2, {{10, 10, 10, 350}, {12, 12, 8, 700}}},
+        {"close at the high", closesAtHigh, 3, {{10, 10, 10, 700.0 / 3}, {8, 10, 8, 1400.0 / 3}, {12, 12, 8, 700}}},
+        {"close at the high",
+         closesAtHigh,
+         4,
+         {{10, 10, 10, 175}, {8, 10, 8, 350}, {12, 12, 8, 525}, {12, 12, 8, 700}}},
+        {"close at the high",
+         closesAtHigh,
+         7,
+         {{10, 10, 10, 100},
+          {8, 10, 8, 200},
+          {12, 12, 8, 300},
+          {12, 12, 8, 400},
+          {12, 12, 8, 500},
+          {12, 12, 8, 600},
+          {12, 12, 8, 700}}},
+        {"close at the low", closesAtLow, 1, {{8, 12, 8, 700}}},
+        {"close at the low", closesAtLow, 2, {{10, 10, 10, 350}, {8, 12, 8, 700}}},
+        {"close at the low", closesAtLow, 3, {{10, 10, 10, 700.0 / 3}, {12, 12, 10, 1400.0 / 3}, {8, 12, 8, 700}}},
+        {"close at the low", closesAtLow, 4, {{10, 10, 10, 175}, {12, 12, 10, 350}, {8, 12, 8, 525}, {8, 12, 8, 700}}},
+        {"close at the low",
+         closesAtLow,
+         7,
+         {{10, 10, 10, 100},
+          {12, 12, 10, 200},
+          {8, 12, 8, 300},
+          {8, 12, 8, 400},
+          {8, 12, 8, 500},
+          {8, 12, 8, 600},
+          {8, 12, 8, 700}}},
+        {"one price", onePrice, 1, {{5, 5, 5, 700}}},
+        {"one price", onePrice, 2, {{5, 5, 5, 350}, {5, 5, 5, 700}}},
+        {"one price", onePrice, 3, {{5, 5, 5, 700.0 / 3}, {5, 5, 5, 1400.0 / 3}, {5, 5, 5, 700}}},
+        {"one price", onePrice, 4, {{5, 5, 5, 175}, {5, 5, 5, 350}, {5, 5, 5, 525}, {5, 5, 5, 700}}},
+        {"one price",
+         onePrice,
+         7,
+         {{5, 5, 5, 100},
+          {5, 5, 5, 200},
+          {5, 5, 5, 300},
+          {5, 5, 5, 400},
+          {5, 5, 5, 500},
+          {5, 5, 5, 600},
+          {5, 5, 5, 700}}},
+        {"open and close at the low", opensAndClosesAtLow, 1, {{8, 12, 8, 700}}},
+        {"open and close at the low", opensAndClosesAtLow, 2, {{8, 8, 8, 350}, {8, 12, 8, 700}}},
+        {"open and close at the low",
+         opensAndClosesAtLow,
+         3,
+         {{8, 8, 8, 700.0 / 3}, {8, 8, 8, 1400.0 / 3}, {8, 12, 8, 700}}},
+        {"open and close at the low",
+         opensAndClosesAtLow,
+         4,
+         {{8, 8, 8, 175}, {8, 8, 8, 350}, {12, 12, 8, 525}, {8, 12, 8, 700}}},
+        {"open and close at the low",
+         opensAndClosesAtLow,
+         7,
+         {{8, 8, 8, 100},
+          {8, 8, 8, 200},
+          {12, 12, 8, 300},
+          {11, 12, 8, 400},
+          {10, 12, 8, 500},
+          {9, 12, 8, 600},
+          {8, 12, 8, 700}}},
+    };
+  }();
+  return paths;
+}
+
+TEST(FormingBar, EqualPricesTakeTheDocumentedSideOfEachComparison) {
+  for (const CEdgePath& edge : EdgePaths()) {
+    SCOPED_TRACE(std::string(edge.Name) + ", " + std::to_string(edge.Ticks) + " updates");
+    ExpectPath(Path(edge.Bar, edge.Ticks), edge.Expected);
+  }
+}
+
+// The host's last bar at each call, as Execute finds it.
+std::vector<CBar> SeenBars;
+
+void RecordLastBar(CQvBaseData* data) { SeenBars.push_back(data->DataSources[0].Records[0].Bars.back()); }
+
+// A live run hands Execute each update of the path above, as the host's
+// last bar, after the bars before it have closed.
+TEST(FormingBar, ExecuteSeesThePathOfABarThatOpensAtItsHigh) {
+  const CEdgePath& edge = EdgePaths()[9];
+  ASSERT_EQ(edge.Ticks, 7u);
+  const CBar before = Bar(20, 21, 19, 20.5, 10);
+  CRunOptions options;
+  options.Live = true;
+  options.Ticks = edge.Ticks;
+  SeenBars.clear();
+  const CRun run = RunPlugin(RecordLastBar, {before, edge.Bar}, options);
+  EXPECT_EQ(run.ExecuteCalls, 14);
+  ASSERT_EQ(SeenBars.size(), 14u);
+  const std::vector<CBar>& held = run.Host->Data()->DataSources[0].Records[0].Bars;
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(std::memcmp(&held[0], &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&held[1], &edge.Bar, sizeof edge.Bar), 0);
+  std::vector<CState> path;
+  for (std::size_t call = edge.Ticks; call < SeenBars.size(); ++call) {
+    const CBar& seen = SeenBars[call];
+    EXPECT_EQ(seen.Date, edge.Bar.Date);
+    EXPECT_EQ(seen.Open, edge.Bar.Open);
+    path.push_back({seen.Close, seen.High, seen.Low, seen.Volume});
+  }
+  ExpectPath(path, edge.Expected);
 }
 
 TEST(FormingBar, TheLastUpdateIsTheBarItselfWhateverItsPrices) {

@@ -1,6 +1,9 @@
 // Doubles as text, exactly: the shortest form that reads back to the same
 // double, with not-a-number, the infinities and negative zero spelled
-// "nan", "inf", "-inf" and "-0".
+// "nan", "inf", "-inf" and "-0". Of the fewest digits that read back, the
+// form is the one of fewer characters, as %f or as %e ("1e+16", "1e-05")
+// would print them, %f on a tie ("0.001"); a whole number printed as %f is
+// its exact value (3.5714285714285715e19 as "35714285714285715456").
 #ifndef WMA_TOOLS_WMA_RUN_BASE_NUMBER_TEXT_H_
 #define WMA_TOOLS_WMA_RUN_BASE_NUMBER_TEXT_H_
 

@@ -1,6 +1,7 @@
 // The result table: bar, date, close, then one column per plotted line in
 // the order the lines were first plotted; an empty cell where nothing was
-// plotted. Numbers are exact (see number_text.h). The table is formatted
+// plotted. Numbers are exact (see number_text.h). A date or a line's name
+// that holds a comma, a quote, \r or \n is quoted, its quotes doubled. The table is formatted
 // into a block at a time and handed on as each block fills, so writing it
 // costs one block of memory whatever its length.
 #ifndef WMA_TOOLS_WMA_RUN_OUTPUT_TABLE_WRITER_H_

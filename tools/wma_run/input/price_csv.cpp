@@ -44,21 +44,19 @@ std::optional<double> ParseNumber(std::string_view text, bool* outOfRange = null
   return value;
 }
 
-// yyyymmdd for trimmed dates spelled yyyy-mm-dd or yyyymmdd (a time may
-// follow); 0 for anything else.
+// yyyymmdd for trimmed dates that start with yyyy-mm-dd or yyyymmdd (a
+// time may follow); 0 for anything else.
 std::int32_t DateNumber(std::string_view text) {
+  const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  const bool dashed = text.size() > 7 && text[4] == '-' && text[7] == '-';
   std::int32_t number = 0;
-  int digits = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int digit = text[i] - '0';
-    if (digit >= 0 && digit <= 9) {
-      number = number * 10 + digit;
-      if (++digits == 8) return number;
-    } else if (text[i] != '-' || (i != 4 && i != 7)) {
-      break;
-    }
+  for (std::size_t i = 0, digits = 0; digits < 8; ++i) {
+    if (dashed && (i == 4 || i == 7)) continue;
+    if (!digit(i)) return 0;
+    number = number * 10 + (text[i] - '0');
+    ++digits;
   }
-  return 0;
+  return number;
 }
 
 enum Column { DateColumn, OpenColumn, HighColumn, LowColumn, CloseColumn, VolumeColumn, TimeColumn, ColumnCount };

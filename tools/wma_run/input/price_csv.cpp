@@ -78,22 +78,18 @@ const char* const ColumnNames[ColumnCount] = {"Date", "Open", "High", "Low", "Cl
 constexpr double CBar::*BarNumbers[ColumnCount] = {nullptr,    &CBar::Open,  &CBar::High,
                                                    &CBar::Low, &CBar::Close, &CBar::Volume};
 
-// hhmmss for trimmed times spelled hh:mm, hh:mm:ss, hhmm or hhmmss; 0 for
-// anything else.
+// hhmmss for trimmed times spelled exactly hh:mm, hh:mm:ss, hhmm or hhmmss;
+// 0 for anything else.
 std::int32_t TimeNumber(std::string_view text) {
+  const bool colons = text.size() >= 5 && text[2] == ':' && (text.size() == 5 || text[5] == ':');
+  if (colons ? text.size() != 5 && text.size() != 8 : text.size() != 4 && text.size() != 6) return 0;
   std::int32_t number = 0;
-  int digits = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const int digit = text[i] - '0';
-    if (digit >= 0 && digit <= 9) {
-      if (++digits > 6) return 0;
-      number = number * 10 + digit;
-    } else if (text[i] != ':' || (i != 2 && i != 5)) {
-      return 0;
-    }
+    if (colons && (i == 2 || i == 5)) continue;
+    if (text[i] < '0' || text[i] > '9') return 0;
+    number = number * 10 + (text[i] - '0');
   }
-  if (digits == 4) return number * 100;
-  return digits == 6 ? number : 0;
+  return text.size() == 4 || text.size() == 5 ? number * 100 : number;
 }
 
 // What a header without a Close column may really be: the first line of a

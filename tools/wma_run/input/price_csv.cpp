@@ -189,8 +189,11 @@ class CTableReader {
     Columns_ = Fields_.size();
     FirstRowAt_ = Records_.Position();
     Numbers_.assign(Columns_, nullptr);
+    NumberNames_.assign(Columns_, nullptr);
     for (std::size_t column = OpenColumn; column <= VolumeColumn; ++column) {
-      if (At_[column] != Absent) Numbers_[At_[column]] = BarNumbers[column];
+      if (At_[column] == Absent) continue;
+      Numbers_[At_[column]] = BarNumbers[column];
+      NumberNames_[At_[column]] = ColumnNames[column];
     }
   }
 
@@ -251,18 +254,19 @@ class CTableReader {
     if (Bars_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       throw CInputError(Where(line, 1) + "more bars than a data object holds");
     }
+    // From left to right, so that the first faulty field is the one named.
     CBar bar;
-    for (std::size_t column = OpenColumn; column <= VolumeColumn; ++column) {
-      if (At_[column] == Absent) continue;
-      const CField& field = Fields_[At_[column]];
+    for (std::size_t i = 0; i < Columns_; ++i) {
+      if (Numbers_[i] == nullptr) continue;
+      const CField& field = Fields_[i];
       bool outOfRange = false;
       const std::optional<double> value = ParseNumber(field.Text, &outOfRange);
       if (!value) {
-        throw CInputError(Where(field.Line, field.Column) + ColumnNames[column] +
+        throw CInputError(Where(field.Line, field.Column) + NumberNames_[i] +
                           (outOfRange ? " is out of the range of a double: \"" : " is not a number: \"") +
                           Printable(field.Text) + "\"");
       }
-      bar.*BarNumbers[column] = *value;
+      bar.*Numbers_[i] = *value;
     }
     const std::string_view time = At_[TimeColumn] != Absent ? Fields_[At_[TimeColumn]].Text : std::string_view();
     AddBar(table, bar, table.HasDates ? Fields_[At_[DateColumn]].Text : std::string_view(), time);
@@ -334,7 +338,8 @@ class CTableReader {
   std::string Header_;  // the header's fields, joined, for hints about what the file is
   std::array<std::size_t, ColumnCount> At_;
   std::size_t Columns_ = 0;
-  std::vector<double CBar::*> Numbers_;  // where each field's number goes; null for fields that hold none
+  std::vector<double CBar::*> Numbers_;   // where each field's number goes; null for fields that hold none
+  std::vector<const char*> NumberNames_;  // the column name of each field that holds a number
   std::size_t HeaderLine_ = 1;
   std::uint64_t FirstRowAt_ = 0;
   bool Reserved_ = false;

@@ -180,7 +180,9 @@ class CTableReader {
       Header_ += field.Text;
     }
     if (At_[CloseColumn] == Absent) {
-      if (Records_.InputIsBlank()) throw CInputError(Where(1, 1) + "the file is empty");
+      // No record but blank ones (a quoted blank field is one), or bytes
+      // that are all blank when the header is lone CRs and spaces.
+      if (Fields_.empty() || Records_.InputIsBlank()) throw CInputError(Where(1, 1) + "the file is empty");
       if (numbers) {
         throw CInputError(Where(HeaderLine_, 1) + "no header line: the first line holds numbers, not column names");
       }

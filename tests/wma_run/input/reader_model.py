@@ -83,7 +83,8 @@ Numbers
 
 Dates and times
 - The date text is the date field, trimmed; with a Time column beside the
-  date, the time field, trimmed, follows it after one space ("DATE TIME").
+  date, the time field, trimmed, follows it after one space ("DATE TIME");
+  an empty time gives the date alone, an empty date the time alone.
   Without a date column every text is empty.
 - The bar's Date number is yyyymmdd when the date text starts with
   yyyy-mm-dd or with eight digits, whatever follows; else 0. Months and
@@ -376,7 +377,7 @@ def read(data):
             if "time" in where:
                 time = trim(fields[where["time"]].text)
                 bar.time = time_number(time)
-                bar.text = date + b" " + time
+                bar.text = b" ".join(part for part in (date, time) if part)
         bars.append(bar)
     if not bars:
         raise ModelError(header_line, 1, "the file has a header but no bars" + _hint(header_text))

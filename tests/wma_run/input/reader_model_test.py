@@ -99,6 +99,8 @@ EDGE_ROWS = number_rows() + [
      "d,0930151,6\nd,093,7\n", "bars 7"),
     ("hours unchecked", "Date,Time,Close\nd,99:99,1\n", "bars 1"),
     ("times trimmed", "Date,Time,Close\nd, 09:30\t,1\n", "bars 1"),
+    ("an empty time", "Date,Time,Close\n2024-01-02,,1\n2024-01-02, ,2\n2024-01-02,\"\",3\n", "bars 3"),
+    ("an empty date beside a time", "Date,Time,Close\n,09:30,1\n,,2\n", "bars 2"),
     # Line ends, marks, blank lines.
     ("CRLF", "Date,Close\r\nd,1\r\ne,2\r\n", "bars 2"),
     ("CRLF and LF mixed", "Date,Close\r\nd,1\ne,2\r\n", "bars 2"),

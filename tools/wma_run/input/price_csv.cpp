@@ -275,7 +275,8 @@ class CTableReader {
   }
 
   // Adds bar, its numbers read, with the texts of its date and time
-  // fields; a bar with both is dated "DATE TIME" in the table.
+  // fields; a bar with both is dated "DATE TIME" in the table, a bar
+  // with one of them empty by the other alone.
   void AddBar(CPriceTable& table, CBar& bar, std::string_view date, std::string_view time) {
     if (At_[OpenColumn] == Absent) bar.Open = bar.Close;
     if (At_[HighColumn] == Absent) bar.High = bar.Close;
@@ -287,8 +288,12 @@ class CTableReader {
     } else {
       time = Trim(time);
       bar.Time = TimeNumber(time);
-      Stamp_.assign(date).append(1, ' ').append(time);
-      table.Dates.Append(Stamp_);
+      if (time.empty() || date.empty()) {
+        table.Dates.Append(time.empty() ? date : time);
+      } else {
+        Stamp_.assign(date).append(1, ' ').append(time);
+        table.Dates.Append(Stamp_);
+      }
     }
     Bars_.Add(bar);
   }

@@ -39,9 +39,9 @@ The header
   - a name holding a byte-order mark (U+FEFF), as a file that starts with
     two would: 'the header's name "NAME" holds a byte-order mark (U+FEFF),
     as if the file started with two' (NAME without the mark);
-  - a second column for the bar's date (Date or Timestamp) or any other
-    name a second time: "the header names a NAME column twice", NAME Date
-    for the date.
+  - Date and Timestamp both: "the header names the bar's date twice, as
+    FIRST and as SECOND", the two names in the order they stand;
+  - any name a second time: "the header names a NAME column twice".
 - Without a Close column, at the header's line, column 1:
   - "the file is empty" (at 1:1) when the input after the mark holds only
     spaces, tabs, CR and LF, or no record that is not blank;
@@ -334,7 +334,10 @@ def read(data):
             continue
         role = "date" if name in ("date", "timestamp") else name
         if role in where:
-            raise ModelError(field.line, field.column, "the header names a %s column twice" % SHOWN[role])
+            if role == "date" and name != date_name:
+                raise ModelError(field.line, field.column, "the header names the bar's date twice, as %s and as %s"
+                                 % (SHOWN[date_name], SHOWN[name]))
+            raise ModelError(field.line, field.column, "the header names a %s column twice" % SHOWN[name])
         if role == "date":
             date_name = name
         where[role] = index

@@ -152,6 +152,7 @@ class CTableReader {
     while (Records_.Next(Fields_) && Blank()) {
     }
     At_.fill(Absent);
+    std::string_view dateName;  // Date or Timestamp, whichever names the bar's date
     for (std::size_t i = 0; i < Fields_.size(); ++i) {
       // A mark left in a name (a file that starts with two) would make its
       // column look unknown, and the column would be dropped unseen.
@@ -162,12 +163,19 @@ class CTableReader {
         throw CInputError(Where(Fields_[i].Line, Fields_[i].Column) + "the header's name \"" + Printable(name) +
                           "\" holds a byte-order mark (U+FEFF), as if the file started with two");
       }
-      const std::optional<Column> known = KnownColumn(Lower(Trim(Fields_[i].Text)));
+      const std::string name = Lower(Trim(Fields_[i].Text));
+      const std::optional<Column> known = KnownColumn(name);
       if (!known) continue;
+      const std::string_view shown = name == "timestamp" ? "Timestamp" : ColumnNames[*known];
       if (At_[*known] != Absent) {
-        throw CInputError(Where(Fields_[i].Line, Fields_[i].Column) + "the header names a " + ColumnNames[*known] +
-                          " column twice");
+        const std::string place = Where(Fields_[i].Line, Fields_[i].Column);
+        if (*known == DateColumn && shown != dateName) {
+          throw CInputError(place + "the header names the bar's date twice, as " + std::string(dateName) + " and as " +
+                            std::string(shown));
+        }
+        throw CInputError(place + "the header names a " + std::string(shown) + " column twice");
       }
+      if (*known == DateColumn) dateName = shown;
       At_[*known] = i;
     }
     // A Time column alone is the bars' date (or timestamp); beside a Date

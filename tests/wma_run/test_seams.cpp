@@ -7,6 +7,9 @@
 //                                   ("wma-run: paused with NAME in place")
 //                                   and wait for a signal
 //   WMA_TEST_PROGRESS_AT_ONCE=1     the progress line is drawn from the start
+//   WMA_TEST_GENERAL_READER=1       every row goes through the general
+//                                   reader, none through the fast path
+//   WMA_TEST_READ_BLOCK=N           the reader takes N bytes at a time
 // Unset, each seam does nothing, as in wma-run.
 #include "tools/wma_run/base/test_seams.h"
 
@@ -48,6 +51,13 @@ void TemporaryFileInPlace(const std::string& created) {
 
 std::chrono::milliseconds ProgressDelay(std::chrono::milliseconds delay) {
   return Setting("WMA_TEST_PROGRESS_AT_ONCE") == 1 ? std::chrono::milliseconds(0) : delay;
+}
+
+bool PlainRowFastPath(bool on) { return Setting("WMA_TEST_GENERAL_READER") == 1 ? false : on; }
+
+std::size_t ReadBlockSize(std::size_t size) {
+  const long block = Setting("WMA_TEST_READ_BLOCK");
+  return block > 0 && static_cast<unsigned long>(block) < size ? static_cast<std::size_t>(block) : size;
 }
 
 }  // namespace test_seams

@@ -10,6 +10,7 @@
 #define WMA_TOOLS_WMA_RUN_BASE_TEST_SEAMS_H_
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace test_seams {
@@ -25,6 +26,13 @@ void TemporaryFileInPlace(const std::string& created);
 
 // The time a run lasts before its progress line is drawn: delay, or less.
 std::chrono::milliseconds ProgressDelay(std::chrono::milliseconds delay);
+
+// Whether the reader takes plain rows through its fast path: on, or off.
+bool PlainRowFastPath(bool on);
+
+// The bytes the reader takes from its input at a time: size, or fewer, so
+// that records straddle the blocks.
+std::size_t ReadBlockSize(std::size_t size);
 
 }  // namespace test_seams
 

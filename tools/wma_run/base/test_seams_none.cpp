@@ -9,4 +9,8 @@ void TemporaryFileInPlace(const std::string&) {}
 
 std::chrono::milliseconds ProgressDelay(std::chrono::milliseconds delay) { return delay; }
 
+bool PlainRowFastPath(bool on) { return on; }
+
+std::size_t ReadBlockSize(std::size_t size) { return size; }
+
 }  // namespace test_seams

@@ -48,6 +48,8 @@ void Run(CCommandOptions options, CProgressLine& progress, std::string& incomple
     source = input.Name();
     CReadOptions reading;
     reading.Progress = &progress;
+    reading.PlainRowFastPath = test_seams::PlainRowFastPath(reading.PlainRowFastPath);
+    reading.BlockSize = test_seams::ReadBlockSize(reading.BlockSize);
     // Live, the bars go to the host piece by piece and are held once.
     reading.JoinBars = !options.Run.Live;
     table = ReadPriceCsv(input, reading);

@@ -5,8 +5,9 @@
 //
 // A record ends at \n or \r\n; a quoted field may hold separators, line
 // breaks and doubled quotes; text after a closing quote, up to the
-// separator, belongs to the field. A \r followed by anything but \n (or the
-// end) is an ordinary byte. Not thread-safe.
+// separator, belongs to the field; a quote anywhere else is an ordinary
+// byte. A \r followed by anything but \n (or the end) is an ordinary byte.
+// Columns on the first line do not count a byte-order mark. Not thread-safe.
 #ifndef WMA_TOOLS_WMA_RUN_INPUT_CSV_RECORDS_H_
 #define WMA_TOOLS_WMA_RUN_INPUT_CSV_RECORDS_H_
 

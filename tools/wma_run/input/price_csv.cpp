@@ -44,21 +44,19 @@ std::optional<double> ParseNumber(std::string_view text, bool* outOfRange = null
   return value;
 }
 
-// yyyymmdd for trimmed dates spelled yyyy-mm-dd or yyyymmdd (a time may
-// follow); 0 for anything else.
+// yyyymmdd for trimmed dates that start with yyyy-mm-dd or yyyymmdd (a
+// time may follow); 0 for anything else.
 std::int32_t DateNumber(std::string_view text) {
+  const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  const bool dashed = text.size() > 7 && text[4] == '-' && text[7] == '-';
   std::int32_t number = 0;
-  int digits = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int digit = text[i] - '0';
-    if (digit >= 0 && digit <= 9) {
-      number = number * 10 + digit;
-      if (++digits == 8) return number;
-    } else if (text[i] != '-' || (i != 4 && i != 7)) {
-      break;
-    }
+  for (std::size_t i = 0, digits = 0; digits < 8; ++i) {
+    if (dashed && (i == 4 || i == 7)) continue;
+    if (!digit(i)) return 0;
+    number = number * 10 + (text[i] - '0');
+    ++digits;
   }
-  return 0;
+  return number;
 }
 
 enum Column { DateColumn, OpenColumn, HighColumn, LowColumn, CloseColumn, VolumeColumn, TimeColumn, ColumnCount };
@@ -80,22 +78,18 @@ const char* const ColumnNames[ColumnCount] = {"Date", "Open", "High", "Low", "Cl
 constexpr double CBar::*BarNumbers[ColumnCount] = {nullptr,    &CBar::Open,  &CBar::High,
                                                    &CBar::Low, &CBar::Close, &CBar::Volume};
 
-// hhmmss for trimmed times spelled hh:mm, hh:mm:ss, hhmm or hhmmss; 0 for
-// anything else.
+// hhmmss for trimmed times spelled exactly hh:mm, hh:mm:ss, hhmm or hhmmss;
+// 0 for anything else.
 std::int32_t TimeNumber(std::string_view text) {
+  const bool colons = text.size() >= 5 && text[2] == ':' && (text.size() == 5 || text[5] == ':');
+  if (colons ? text.size() != 5 && text.size() != 8 : text.size() != 4 && text.size() != 6) return 0;
   std::int32_t number = 0;
-  int digits = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const int digit = text[i] - '0';
-    if (digit >= 0 && digit <= 9) {
-      if (++digits > 6) return 0;
-      number = number * 10 + digit;
-    } else if (text[i] != ':' || (i != 2 && i != 5)) {
-      return 0;
-    }
+    if (colons && (i == 2 || i == 5)) continue;
+    if (text[i] < '0' || text[i] > '9') return 0;
+    number = number * 10 + (text[i] - '0');
   }
-  if (digits == 4) return number * 100;
-  return digits == 6 ? number : 0;
+  return text.size() == 4 || text.size() == 5 ? number * 100 : number;
 }
 
 // What a header without a Close column may really be: the first line of a
@@ -158,6 +152,7 @@ class CTableReader {
     while (Records_.Next(Fields_) && Blank()) {
     }
     At_.fill(Absent);
+    std::string_view dateName;  // Date or Timestamp, whichever names the bar's date
     for (std::size_t i = 0; i < Fields_.size(); ++i) {
       // A mark left in a name (a file that starts with two) would make its
       // column look unknown, and the column would be dropped unseen.
@@ -168,12 +163,19 @@ class CTableReader {
         throw CInputError(Where(Fields_[i].Line, Fields_[i].Column) + "the header's name \"" + Printable(name) +
                           "\" holds a byte-order mark (U+FEFF), as if the file started with two");
       }
-      const std::optional<Column> known = KnownColumn(Lower(Trim(Fields_[i].Text)));
+      const std::string name = Lower(Trim(Fields_[i].Text));
+      const std::optional<Column> known = KnownColumn(name);
       if (!known) continue;
+      const std::string_view shown = name == "timestamp" ? "Timestamp" : ColumnNames[*known];
       if (At_[*known] != Absent) {
-        throw CInputError(Where(Fields_[i].Line, Fields_[i].Column) + "the header names a " + ColumnNames[*known] +
-                          " column twice");
+        const std::string place = Where(Fields_[i].Line, Fields_[i].Column);
+        if (*known == DateColumn && shown != dateName) {
+          throw CInputError(place + "the header names the bar's date twice, as " + std::string(dateName) + " and as " +
+                            std::string(shown));
+        }
+        throw CInputError(place + "the header names a " + std::string(shown) + " column twice");
       }
+      if (*known == DateColumn) dateName = shown;
       At_[*known] = i;
     }
     // A Time column alone is the bars' date (or timestamp); beside a Date
@@ -186,7 +188,9 @@ class CTableReader {
       Header_ += field.Text;
     }
     if (At_[CloseColumn] == Absent) {
-      if (Records_.InputIsBlank()) throw CInputError(Where(1, 1) + "the file is empty");
+      // No record but blank ones (a quoted blank field is one), or bytes
+      // that are all blank when the header is lone CRs and spaces.
+      if (Fields_.empty() || Records_.InputIsBlank()) throw CInputError(Where(1, 1) + "the file is empty");
       if (numbers) {
         throw CInputError(Where(HeaderLine_, 1) + "no header line: the first line holds numbers, not column names");
       }
@@ -195,8 +199,11 @@ class CTableReader {
     Columns_ = Fields_.size();
     FirstRowAt_ = Records_.Position();
     Numbers_.assign(Columns_, nullptr);
+    NumberNames_.assign(Columns_, nullptr);
     for (std::size_t column = OpenColumn; column <= VolumeColumn; ++column) {
-      if (At_[column] != Absent) Numbers_[At_[column]] = BarNumbers[column];
+      if (At_[column] == Absent) continue;
+      Numbers_[At_[column]] = BarNumbers[column];
+      NumberNames_[At_[column]] = ColumnNames[column];
     }
   }
 
@@ -257,25 +264,27 @@ class CTableReader {
     if (Bars_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       throw CInputError(Where(line, 1) + "more bars than a data object holds");
     }
+    // From left to right, so that the first faulty field is the one named.
     CBar bar;
-    for (std::size_t column = OpenColumn; column <= VolumeColumn; ++column) {
-      if (At_[column] == Absent) continue;
-      const CField& field = Fields_[At_[column]];
+    for (std::size_t i = 0; i < Columns_; ++i) {
+      if (Numbers_[i] == nullptr) continue;
+      const CField& field = Fields_[i];
       bool outOfRange = false;
       const std::optional<double> value = ParseNumber(field.Text, &outOfRange);
       if (!value) {
-        throw CInputError(Where(field.Line, field.Column) + ColumnNames[column] +
+        throw CInputError(Where(field.Line, field.Column) + NumberNames_[i] +
                           (outOfRange ? " is out of the range of a double: \"" : " is not a number: \"") +
                           Printable(field.Text) + "\"");
       }
-      bar.*BarNumbers[column] = *value;
+      bar.*Numbers_[i] = *value;
     }
     const std::string_view time = At_[TimeColumn] != Absent ? Fields_[At_[TimeColumn]].Text : std::string_view();
     AddBar(table, bar, table.HasDates ? Fields_[At_[DateColumn]].Text : std::string_view(), time);
   }
 
   // Adds bar, its numbers read, with the texts of its date and time
-  // fields; a bar with both is dated "DATE TIME" in the table.
+  // fields; a bar with both is dated "DATE TIME" in the table, a bar
+  // with one of them empty by the other alone.
   void AddBar(CPriceTable& table, CBar& bar, std::string_view date, std::string_view time) {
     if (At_[OpenColumn] == Absent) bar.Open = bar.Close;
     if (At_[HighColumn] == Absent) bar.High = bar.Close;
@@ -287,8 +296,12 @@ class CTableReader {
     } else {
       time = Trim(time);
       bar.Time = TimeNumber(time);
-      Stamp_.assign(date).append(1, ' ').append(time);
-      table.Dates.Append(Stamp_);
+      if (time.empty() || date.empty()) {
+        table.Dates.Append(time.empty() ? date : time);
+      } else {
+        Stamp_.assign(date).append(1, ' ').append(time);
+        table.Dates.Append(Stamp_);
+      }
     }
     Bars_.Add(bar);
   }
@@ -340,7 +353,8 @@ class CTableReader {
   std::string Header_;  // the header's fields, joined, for hints about what the file is
   std::array<std::size_t, ColumnCount> At_;
   std::size_t Columns_ = 0;
-  std::vector<double CBar::*> Numbers_;  // where each field's number goes; null for fields that hold none
+  std::vector<double CBar::*> Numbers_;   // where each field's number goes; null for fields that hold none
+  std::vector<const char*> NumberNames_;  // the column name of each field that holds a number
   std::size_t HeaderLine_ = 1;
   std::uint64_t FirstRowAt_ = 0;
   bool Reserved_ = false;

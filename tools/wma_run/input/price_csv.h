@@ -1,11 +1,27 @@
 // Reading price bars from CSV text.
 //
-// The text has a header line naming its columns; names are matched without
-// regard to case. Close is required; Date (or Time, or Timestamp), Open,
-// High, Low and Volume are used when present, other columns are ignored.
-// Fields are separated by commas and may be quoted ("a ""b"", c"); CRLF line
-// ends, a UTF-8 byte-order mark and blank lines are accepted. Numbers are
-// read in the C form whatever the locale (nan, inf and -inf included).
+// The text has a header line (the first that is not blank) naming its
+// columns; names are trimmed of spaces and tabs and matched without regard
+// to ASCII case. Close is required; Date (or Timestamp, or Time alone),
+// Open, High, Low and Volume are used when present, other columns are
+// ignored; a Time beside Date or Timestamp is the time of day. Fields are
+// separated by commas and may be quoted ("a ""b"", c"); CRLF line ends, a
+// UTF-8 byte-order mark and blank lines (one field, empty or spaces and
+// tabs, quoted or not) are accepted.
+//
+// Fields are trimmed of spaces and tabs. Numbers are read in the C form
+// whatever the locale: an optional sign ("+" once, never before another
+// sign), decimal digits with an optional point and exponent ("1.", ".5"),
+// or inf, infinity, nan and nan(chars), in any case; nothing else. A date
+// text that starts yyyy-mm-dd or yyyymmdd gives the bar's Date yyyymmdd,
+// a Time of exactly hh:mm, hh:mm:ss, hhmm or hhmmss its Time hhmmss; else
+// 0. A bar's date text is "DATE TIME", or the one of them that is not empty.
+//
+// Errors name the first fault: in the header, the first faulty name from
+// the left (a byte-order mark inside it, Date beside Timestamp, a name
+// given twice); in a row, a wrong number of fields (where the row ends for
+// too few, at the first extra field for too many), then the leftmost field
+// that is no number.
 //
 // The text is read in one pass, a block at a time: reading costs the bars
 // and their dates, never a copy of the text.

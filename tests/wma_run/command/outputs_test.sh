@@ -7,9 +7,42 @@
 set -u
 run=$1 seams=$2 sample=$3
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+home=
+trap 'rm -rf "$work" ${home:+"$home"}' EXIT
 here=$(dirname "$0")
 . "$here/cli_expect.sh"
+
+# Root may write anything, and a runner that replaced the link a name such
+# as /dev/stdout leads through would replace the system's own: so every
+# case runs as the user running the test and, when that is root, as nobody
+# too, in a folder of nobody's own under /tmp, with copies of the runner
+# and its libraries (the build tree may be closed to nobody).
+as_nobody() { if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi; }
+users=self
+if [ "$(id -u)" -eq 0 ]; then
+  users="self nobody"
+  home=$(mktemp -d /tmp/wma-nobody.XXXXXX)
+  bin=$(dirname "$run")
+  cp "$run" "$bin/WMA.so" "$bin/libSysFuncs.so" "$home/"
+  cp "$sample" "$home/sample.csv"
+  chmod 755 "$home"
+  chown -R 65534:65534 "$home"
+fi
+# as_user USER: sets user_run (the command that runs wma-run as USER),
+# user_sample and user_work (an empty folder USER owns).
+as_user() {
+  if [ "$1" = nobody ]; then
+    user_run=(setpriv --reuid=65534 --regid=65534 --clear-groups "$home/wma-run")
+    user_sample=$home/sample.csv user_work=$home/work
+    rm -rf "$user_work"
+    as_nobody mkdir "$user_work"
+  else
+    user_run=("$run")
+    user_sample=$sample user_work=$work/self
+    rm -rf "$user_work"
+    mkdir "$user_work"
+  fi
+}
 "$run" "$sample" >"$work/table" 2>/dev/null || fail "plain run failed"
 same_table() { cmp -s "$work/table" "$1" || fail "$2: another table ($(wc -l <"$1") lines)"; }
 no_temporary_files() {
@@ -31,14 +64,17 @@ ln -s /proc/self/fd/1 "$work/to-stdout"
 "$run" "$sample" -o "$work/to-stdout" >"$work/redirected.csv" 2>/dev/null || fail "-o to a link to standard output failed"
 same_table "$work/redirected.csv" "-o through a link to standard output"
 [ -L "$work/to-stdout" ] || fail "-o replaced the link to standard output"
-# A runner that replaced the name's link would replace the system's
-# /dev/stdout when run as root, so root tries /proc/self/fd/1 alone.
-stdout_names=/proc/self/fd/1
-[ "$(id -u)" -eq 0 ] || stdout_names="$stdout_names /dev/stdout"
-for name in $stdout_names; do
-  printf 'first line\n' >"$work/log.csv"
-  "$run" "$sample" -o "$name" >>"$work/log.csv" 2>/dev/null || fail "-o $name failed"
-  { printf 'first line\n'; cat "$work/table"; } | cmp -s - "$work/log.csv" || fail "-o $name >> did not append"
+# Names of standard output, written where > and >> left it. Root tries
+# the names whose links are the kernel's own alone.
+for user in $users; do
+  as_user "$user"
+  stdout_names=/proc/self/fd/1
+  [ "$(id -u)" -ne 0 ] || [ "$user" = nobody ] && stdout_names="$stdout_names /dev/stdout /dev/fd/1"
+  for name in $stdout_names; do
+    printf 'first line\n' >"$user_work/log.csv"
+    "${user_run[@]}" "$user_sample" -o "$name" >>"$user_work/log.csv" 2>/dev/null || fail "$user: -o $name failed"
+    { printf 'first line\n'; cat "$work/table"; } | cmp -s - "$user_work/log.csv" || fail "$user: -o $name >> did not append"
+  done
 done
 "$run" "$sample" -o /dev/fd/3 3>"$work/fd3.csv" 2>/dev/null || fail "-o /dev/fd/3 failed"
 same_table "$work/fd3.csv" "-o /dev/fd/3"
@@ -64,9 +100,30 @@ same_table "$long" "-o with a 255-byte name"
 expect 5 "$work: cannot open the file for writing: Is a directory" "$sample" -o "$work"
 no_temporary_files "-o"
 
+# A new file's mode is what the umask leaves of 666; a replaced file keeps
+# its own, whatever the umask.
+for user in $users; do
+  as_user "$user"
+  for case in 022:644 077:600 002:664 027:640; do
+    mask=${case%:*} mode=${case#*:}
+    (umask "$mask" && "${user_run[@]}" "$user_sample" -o "$user_work/new-$mask.csv" 2>/dev/null) ||
+      fail "$user: umask $mask: the run failed"
+    [ "$(stat -c %a "$user_work/new-$mask.csv")" = "$mode" ] ||
+      fail "$user: umask $mask: a new file of mode $(stat -c %a "$user_work/new-$mask.csv"), not $mode"
+  done
+  for mode in 664 640 604 666; do
+    "${user_run[@]}" "$user_sample" -o "$user_work/kept-$mode.csv" 2>/dev/null
+    chmod "$mode" "$user_work/kept-$mode.csv"
+    (umask 077 && "${user_run[@]}" "$user_sample" -o "$user_work/kept-$mode.csv" 2>/dev/null) ||
+      fail "$user: replacing a file of mode $mode failed"
+    [ "$(stat -c %a "$user_work/kept-$mode.csv")" = "$mode" ] ||
+      fail "$user: a replaced file of mode $mode became $(stat -c %a "$user_work/kept-$mode.csv")"
+    same_table "$user_work/kept-$mode.csv" "$user: a replaced file of mode $mode"
+  done
+done
+
 # What a file's permissions refuse, said as such (root may write anything,
 # so these run as nobody).
-as_nobody() { if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi; }
 mkdir "$work/locked"
 printf 'old\n' >"$work/locked/writable.csv"
 printf 'old\n' >"$work/read-only.csv"

@@ -100,6 +100,28 @@ same_table "$long" "-o with a 255-byte name"
 expect 5 "$work: cannot open the file for writing: Is a directory" "$sample" -o "$work"
 no_temporary_files "-o"
 
+# Both outputs may go to the null device, found by what it is (a link to
+# it, a node of its numbers made elsewhere) rather than by its name; any
+# other shared device, or a file that is only named like it, is one file.
+ln -s /dev/null "$work/null-link"
+null_pairs="/dev/null:/dev/null /dev/null:$work/null-link $work/null-link:$work/null-link"
+if [ "$(id -u)" -eq 0 ] && mknod "$work/null-node" c "$(stat -c '%t %T' /dev/null | { read -r a b; echo $((16#$a)) $((16#$b)); })" 2>/dev/null &&
+  [ -c "$work/null-node" ]; then
+  null_pairs="$null_pairs $work/null-node:$work/null-node $work/null-node:/dev/null"
+fi
+for pair in $null_pairs; do
+  "$run" "$sample" -o "${pair%%:*}" --chart "${pair#*:}" >"$work/out" 2>"$work/err" ||
+    fail "-o ${pair%%:*} --chart ${pair#*:}: $(cat "$work/err")"
+  [ ! -s "$work/out" ] || fail "-o ${pair%%:*} --chart ${pair#*:} wrote to standard output"
+  grep -q "^wma-run: bars 5550," "$work/err" || fail "-o ${pair%%:*} --chart ${pair#*:}: no summary"
+done
+mkdir "$work/dev"
+printf 'x\n' >"$work/dev/null"
+for name in /dev/full /dev/zero "$work/dev/null"; do
+  expect 2 "-o and --chart name the same file" "$sample" -o "$name" --chart "$name"
+done
+[ "$(cat "$work/dev/null")" = x ] || fail "a refused run changed $work/dev/null"
+
 # A new file's mode is what the umask leaves of 666; a replaced file keeps
 # its own, whatever the umask.
 for user in $users; do

@@ -83,6 +83,11 @@ bool RemoveFile(const std::string& path) noexcept;
 // (on Windows, names that differ only in case are one).
 bool NamesSameFile(const std::string& first, const std::string& second);
 
+// True when path leads to the null device, known by what it is rather
+// than by its name: a character device with the numbers of /dev/null's;
+// on Windows, a name the system takes for its Null device (NUL).
+bool IsNullDevice(const std::string& path);
+
 // True when path names the file that standard output writes to
 // (/dev/stdout, or the file standard output was redirected to).
 bool NamesStandardOutput(const std::string& path);

@@ -251,6 +251,12 @@ bool NamesSameFile(const std::string& first, const std::string& second) {
   return madeFirst && madeFirst == UnmadeName(second);
 }
 
+bool IsNullDevice(const std::string& path) {
+  struct stat named, null;
+  return stat(path.c_str(), &named) == 0 && S_ISCHR(named.st_mode) && stat("/dev/null", &null) == 0 &&
+         S_ISCHR(null.st_mode) && named.st_rdev == null.st_rdev;
+}
+
 bool NamesStandardOutput(const std::string& path) {
   struct stat output, named;
   return fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &named) == 0 && SameStatus(output, named);

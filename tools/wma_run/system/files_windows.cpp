@@ -232,6 +232,21 @@ bool NamesSameFile(const std::string& first, const std::string& second) {
                               static_cast<int>(madeSecond->Name.size()), TRUE) == CSTR_EQUAL;
 }
 
+bool IsNullDevice(const std::string& path) {
+  // The system reads a device's name in any folder, case or suffix as
+  // \\.\NAME; what that name stands for says whether it is the Null device.
+  const std::wstring wide = WideText(path);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return false;
+  std::vector<wchar_t> full(size);
+  if (GetFullPathNameW(wide.c_str(), size, full.data(), nullptr) == 0) return false;
+  const std::wstring device(full.data());
+  if (device.compare(0, 4, L"\\\\.\\") != 0 || device.size() == 4) return false;
+  wchar_t target[512];
+  if (QueryDosDeviceW(device.c_str() + 4, target, 512) == 0) return false;
+  return CompareStringOrdinal(target, -1, L"\\Device\\Null", -1, TRUE) == CSTR_EQUAL;
+}
+
 bool NamesStandardOutput(const std::string& path) {
   const std::optional<CFileIdentity> output = IdentityOf(GetStdHandle(STD_OUTPUT_HANDLE));
   return output && output == IdentityOf(WideText(path));

@@ -144,6 +144,40 @@ for user in $users; do
   done
 done
 
+# A replaced file keeps its owner and group where the run may set them:
+# root sets both; a user sets a group of the user's own, and owns what it
+# replaces otherwise, even in a folder that gives new files its group.
+# Each case: who runs (a uid and its groups), the file's owner before, and
+# after, and the folder (the runner's own, or one of group 4242 that new
+# files take).
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir "$home/setgid"
+  chown 65534:4242 "$home/setgid"
+  chmod 2775 "$home/setgid"
+  for case in 0:0:65534:65534:65534:65534:own 0:0:65534:4242:65534:4242:own 0:0:1234:5678:1234:5678:own \
+    65534:4242:0:4242:65534:4242:own 65534::0:0:65534:65534:own 65534::0:4242:65534:65534:own \
+    65534::65534:65534:65534:65534:setgid 0:0:0:0:0:0:setgid; do
+    IFS=: read -r uid groups owner group kept_owner kept_group folder <<<"$case"
+    [ -n "$groups" ] && runner_groups=--groups=$groups || runner_groups=--clear-groups
+    if [ "$folder" = setgid ]; then
+      folder=$home/setgid
+    elif [ "$uid" -eq 0 ]; then
+      folder=$work/self
+    else
+      folder=$home/work
+    fi
+    rm -f "$folder/owned.csv"
+    printf 'old\n' >"$folder/owned.csv"
+    chown "$owner:$group" "$folder/owned.csv"
+    chmod 666 "$folder/owned.csv"
+    setpriv --reuid="$uid" --regid="$uid" "$runner_groups" "$home/wma-run" "$home/sample.csv" \
+      -o "$folder/owned.csv" 2>"$work/err" || fail "$uid replacing a file of $owner:$group: $(cat "$work/err")"
+    [ "$(stat -c %u:%g:%a "$folder/owned.csv")" = "$kept_owner:$kept_group:666" ] ||
+      fail "$uid ($groups) replacing a file of $owner:$group: now $(stat -c %u:%g:%a "$folder/owned.csv")"
+    same_table "$folder/owned.csv" "$uid replacing a file of $owner:$group"
+  done
+fi
+
 # What a file's permissions refuse, said as such (root may write anything,
 # so these run as nobody).
 mkdir "$work/locked"

@@ -64,7 +64,8 @@ std::FILE* OpenInPlace(const std::string& path, std::string& reason);
 // Creates a new, empty file in the folder of path, under a name no other
 // file has and no longer than the folder allows (path's own name, cut when
 // long, and a suffix), opened for writing bytes, with the permissions of
-// the file at path, or those a new file gets; stores its name in created.
+// the file at path, and its owner and group where this process may set
+// them, or those a new file gets; stores its name in created.
 // Null, with reason, when no file can be created there.
 std::FILE* CreateFileBeside(const std::string& path, std::string& created, std::string& reason);
 

@@ -174,6 +174,23 @@ std::FILE* OpenInPlace(const std::string& path, std::string& reason) {
   return file;
 }
 
+namespace {
+
+// Gives the file open at descriptor the owner and group of the file of
+// status where this process may: root gives both; a user may give no file
+// away (EPERM), but may give it a group of the user's own, and else it
+// stays the user's, as any file the user makes. True when the group, at
+// least, is the old file's.
+bool KeepOwner(int descriptor, const struct stat& status) {
+  // A folder's set-group-ID bit gives a new file the folder's group.
+  struct stat made;
+  if (fstat(descriptor, &made) == 0 && made.st_uid == status.st_uid && made.st_gid == status.st_gid) return true;
+  if (fchown(descriptor, status.st_uid, status.st_gid) == 0) return true;
+  return errno == EPERM && fchown(descriptor, static_cast<uid_t>(-1), status.st_gid) == 0;
+}
+
+}  // namespace
+
 std::FILE* CreateFileBeside(const std::string& path, std::string& created, std::string& reason) {
   // The new file's name is the target's own, cut to 200 bytes (at the start
   // of a UTF-8 sequence), and ".tmp-XXXXXX": at most 211 bytes of the 255 a
@@ -192,11 +209,14 @@ std::FILE* CreateFileBeside(const std::string& path, std::string& created, std::
     return nullptr;
   }
   created = pattern;
-  // mkstemp makes a file only its owner may read; the table gets the
-  // permissions of the file it replaces, or those a new file gets.
+  // mkstemp makes a file of this process's that only its owner may read;
+  // the table gets the owner, group and permissions of the file it
+  // replaces, or those a new file gets. The mode is set last, as a change
+  // of owner clears the set-ID bits.
   struct stat status;
   mode_t mode = 0;
   if (stat(path.c_str(), &status) == 0) {
+    KeepOwner(descriptor, status);
     mode = status.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);

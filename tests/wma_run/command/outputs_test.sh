@@ -178,8 +178,11 @@ if [ "$(id -u)" -eq 0 ]; then
   done
 fi
 
-# What a file's permissions refuse, said as such (root may write anything,
-# so these run as nobody).
+# What a file's permissions refuse, said as such and found before the
+# input is read (a missing input, which would be exit 1, shows it): a
+# read-only file; a file in a folder that takes no new file. Root may write
+# anything, so these run as nobody.
+[ "$(id -u)" -eq 0 ] && as_user nobody || as_user self
 mkdir "$work/locked"
 printf 'old\n' >"$work/locked/writable.csv"
 printf 'old\n' >"$work/read-only.csv"
@@ -187,15 +190,17 @@ chmod 666 "$work/locked/writable.csv"
 chmod 444 "$work/read-only.csv"
 chmod 555 "$work/locked"
 chmod 777 "$work"
-as_nobody "$run" "$sample" -o "$work/locked/writable.csv" >"$work/out" 2>"$work/err"
-[ $? -eq 5 ] || fail "a file in a read-only folder: not exit 5"
-grep -q "locked/writable\.csv: cannot open the file for writing: cannot create a file in its folder $work/locked: Permission denied" \
-  "$work/err" || fail "a file in a read-only folder: $(cat "$work/err")"
-as_nobody "$run" "$sample" -o "$work/read-only.csv" >"$work/out" 2>"$work/err"
-[ $? -eq 5 ] || fail "a read-only file: not exit 5"
-grep -q "read-only\.csv: cannot open the file for writing: the file is read-only" "$work/err" ||
-  fail "a read-only file: $(cat "$work/err")"
-[ "$(cat "$work/read-only.csv")" = old ] || fail "a read-only file was replaced"
+for input in "$user_sample" "$work/missing.csv"; do
+  "${user_run[@]}" "$input" -o "$work/locked/writable.csv" >"$work/out" 2>"$work/err"
+  [ $? -eq 5 ] || fail "a file in a read-only folder, input $input: not exit 5"
+  grep -q "locked/writable\.csv: cannot open the file for writing: cannot create a file in its folder $work/locked: Permission denied" \
+    "$work/err" || fail "a file in a read-only folder: $(cat "$work/err")"
+  "${user_run[@]}" "$input" -o "$work/read-only.csv" >"$work/out" 2>"$work/err"
+  [ $? -eq 5 ] || fail "a read-only file, input $input: not exit 5"
+  grep -q "read-only\.csv: cannot open the file for writing: the file is read-only" "$work/err" ||
+    fail "a read-only file: $(cat "$work/err")"
+  [ "$(cat "$work/read-only.csv")" = old ] || fail "a read-only file was replaced"
+done
 chmod 755 "$work/locked"
 chmod 700 "$work"
 

@@ -204,6 +204,43 @@ done
 chmod 755 "$work/locked"
 chmod 700 "$work"
 
+# A file the run may write but not replace: in a sticky folder (as /tmp),
+# only the file's owner, the folder's owner or root may replace a file, so
+# another user's is refused at once, as a read-only file is, and any other
+# is replaced. Each case: the folder's mode and owner, the file's owner,
+# who runs, and what becomes of the file.
+if [ "$(id -u)" -eq 0 ]; then
+  number=0
+  for case in 1777:0:0:nobody:refused 1777:0:1234:nobody:refused 1777:0:65534:nobody:replaced \
+    1777:65534:0:nobody:replaced 1777:0:65534:root:replaced 0777:0:0:nobody:replaced; do
+    IFS=: read -r folder_mode folder_owner file_owner runner verdict <<<"$case"
+    number=$((number + 1))
+    folder=$home/sticky-$number
+    mkdir "$folder"
+    printf 'old\n' >"$folder/theirs.csv"
+    chown "$file_owner" "$folder/theirs.csv"
+    chmod 666 "$folder/theirs.csv"
+    chown "$folder_owner" "$folder"
+    chmod "$folder_mode" "$folder"
+    [ "$runner" = root ] && uid=0 || uid=65534
+    what="$runner, a file of $file_owner's in a folder of $folder_owner's of mode $folder_mode"
+    if [ "$verdict" = refused ]; then
+      setpriv --reuid=$uid --regid=$uid --clear-groups "$home/wma-run" "$home/missing.csv" -o "$folder/theirs.csv" \
+        >"$work/out" 2>"$work/err"
+      [ $? -eq 5 ] || fail "$what: not exit 5 ($(cat "$work/err"))"
+      grep -q "theirs\.csv: cannot open the file for writing: another user's file in a folder where only its owner may replace it" \
+        "$work/err" || fail "$what: $(cat "$work/err")"
+      [ "$(cat "$folder/theirs.csv")" = old ] || fail "$what: the file changed"
+    else
+      setpriv --reuid=$uid --regid=$uid --clear-groups "$home/wma-run" "$home/sample.csv" -o "$folder/theirs.csv" \
+        2>"$work/err" || fail "$what: $(cat "$work/err")"
+      same_table "$folder/theirs.csv" "$what"
+    fi
+    left=$(find "$folder" -name '*.tmp-*')
+    [ -z "$left" ] || fail "$what: temporary files left: $left"
+  done
+fi
+
 # Formatting threads that cannot start: the table is formatted on those
 # that did, down to the calling thread alone, and is the same.
 for started in 0 1 3; do

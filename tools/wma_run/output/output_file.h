@@ -34,7 +34,9 @@ class COutputFile : public CByteSink {
   // made beside the target, which Commit puts in its place. contents names
   // what is written ("the table"), for the messages about standard output.
   // Throws COutputError ("PATH: cannot open the file for writing: REASON"),
-  // for a read-only file too: it is never replaced.
+  // for a file that is not to be replaced too: a read-only file, and
+  // another user's in a sticky folder, which the final rename could not
+  // replace. Called before the input is read, so that these are found then.
   explicit COutputFile(const std::string& path, std::string contents = "the table");
   // Removes the new file when Commit was not reached.
   ~COutputFile() override;

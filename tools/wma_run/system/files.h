@@ -42,10 +42,17 @@ struct COutputTarget {
     Replace,     // a regular file, or none yet: a new file beside Path replaces it
     Folder,      // a folder: nothing can be written there
   };
+  // Replace: why the file there, when there is one, is to be kept rather
+  // than replaced by this process.
+  enum class CKept {
+    No,              // it may be replaced, or there is none
+    ReadOnly,        // this process may not write it
+    OthersInSticky,  // another user's, in a folder that lets only its owner (or the folder's) replace it
+  };
   CKind Kind = CKind::Replace;
-  std::string Path;       // InPlace, Replace: the final target, every link followed
-  int Descriptor = -1;    // Descriptor: the one the name stands for
-  bool ReadOnly = false;  // Replace: a file exists there that this process may not write
+  std::string Path;     // InPlace, Replace: the final target, every link followed
+  int Descriptor = -1;  // Descriptor: the one the name stands for
+  CKept Kept = CKept::No;
 };
 
 // Follows name to what it leads to. False, with reason, when it cannot be

@@ -91,6 +91,16 @@ bool DescriptorNamed(const std::string& path, int& descriptor) {
   return named(resolved);
 }
 
+// True when a sticky folder keeps the file at path, of status, from being
+// replaced by this process: the file and the folder are other users', and
+// the process is not root, who may replace any file.
+bool KeptBySticky(const std::string& path, const struct stat& status) {
+  struct stat folder;
+  const uid_t user = geteuid();
+  return user != 0 && status.st_uid != user && stat(FolderOf(path).c_str(), &folder) == 0 &&
+         (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != user;
+}
+
 }  // namespace
 
 bool FindOutputTarget(const std::string& name, COutputTarget& target, std::string& reason) {
@@ -126,7 +136,11 @@ bool FindOutputTarget(const std::string& name, COutputTarget& target, std::strin
       target.Kind = COutputTarget::CKind::Folder;
     } else if (S_ISREG(status.st_mode)) {
       target.Kind = COutputTarget::CKind::Replace;
-      target.ReadOnly = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+      if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+        target.Kept = COutputTarget::CKept::ReadOnly;
+      } else if (KeptBySticky(path, status)) {
+        target.Kept = COutputTarget::CKept::OthersInSticky;
+      }
     } else {
       target.Kind = COutputTarget::CKind::InPlace;
     }

@@ -84,7 +84,7 @@ bool FindOutputTarget(const std::string& name, COutputTarget& target, std::strin
     target.Kind = COutputTarget::CKind::Folder;
   } else {
     target.Kind = COutputTarget::CKind::Replace;
-    target.ReadOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) target.Kept = COutputTarget::CKept::ReadOnly;
     // A symbolic link is replaced at its final target, and stays a link.
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {

@@ -76,6 +76,35 @@ for user in $users; do
     { printf 'first line\n'; cat "$work/table"; } | cmp -s - "$user_work/log.csv" || fail "$user: -o $name >> did not append"
   done
 done
+# A descriptor's name is an entry that exists in the kernel's folders of
+# descriptors, as it leads there, not a spelling: /dev/fd/01 is no entry,
+# and a plain name of the file standard output is on is a file, replaced.
+for user in $users; do
+  as_user "$user"
+  printf 'first line\n' >"$user_work/thread.csv"
+  "${user_run[@]}" "$user_sample" -o /proc/thread-self/fd/1 >>"$user_work/thread.csv" 2>/dev/null ||
+    fail "$user: -o /proc/thread-self/fd/1 failed"
+  { printf 'first line\n'; cat "$work/table"; } | cmp -s - "$user_work/thread.csv" ||
+    fail "$user: -o /proc/thread-self/fd/1 >> did not append"
+  for name in /dev/fd/01 /proc/self/fd/001 /dev/fd/9; do
+    "${user_run[@]}" "$user_sample" -o "$name" >"$user_work/out" 2>"$user_work/err"
+    [ $? -eq 5 ] || fail "$user: -o $name: not exit 5"
+    [ ! -s "$user_work/out" ] || fail "$user: -o $name wrote to standard output"
+    grep -q "^wma-run: $name: cannot open the file for writing: Bad file descriptor" "$user_work/err" ||
+      fail "$user: -o $name: $(cat "$user_work/err")"
+  done
+  for redirect in '>' '>>'; do
+    printf 'first line\n' >"$user_work/plain.csv"
+    [ "$user" = self ] || chown 65534:65534 "$user_work/plain.csv"
+    if [ "$redirect" = '>' ]; then
+      "${user_run[@]}" "$user_sample" -o "$user_work/plain.csv" >"$user_work/plain.csv" 2>/dev/null
+    else
+      "${user_run[@]}" "$user_sample" -o "$user_work/plain.csv" >>"$user_work/plain.csv" 2>/dev/null
+    fi
+    [ $? -eq 0 ] || fail "$user: -o FILE $redirect FILE failed"
+    same_table "$user_work/plain.csv" "$user: -o FILE $redirect FILE"
+  done
+done
 "$run" "$sample" -o /dev/fd/3 3>"$work/fd3.csv" 2>/dev/null || fail "-o /dev/fd/3 failed"
 same_table "$work/fd3.csv" "-o /dev/fd/3"
 expect 5 "/dev/fd/9: cannot open the file for writing: Bad file descriptor" "$sample" -o /dev/fd/9

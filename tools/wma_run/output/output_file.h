@@ -27,9 +27,10 @@ inline constexpr char StandardOutputName[] = "-";
 class COutputFile : public CByteSink {
  public:
   // Standard output when path is empty or "-". A name for an open
-  // descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a link that
-  // leads to one) is written to that descriptor as it stands, never
-  // truncated. Other links are followed to their final target. A device, a
+  // descriptor (an entry of /dev/fd, /proc/self/fd or /proc/thread-self/fd
+  // that exists, as /dev/stdout leads to one) is written to that descriptor
+  // as it stands, never truncated; a name of digits there that is no entry
+  // is refused. Other links are followed to their final target. A device, a
   // FIFO or a socket there is written in place; otherwise a new file is
   // made beside the target, which Commit puts in its place. contents names
   // what is written ("the table"), for the messages about standard output.

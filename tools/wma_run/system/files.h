@@ -37,7 +37,7 @@ std::string FolderOf(const std::string& path);
 // Where a name given for writing leads, links followed.
 struct COutputTarget {
   enum class CKind {
-    Descriptor,  // a name for a descriptor already open (/dev/stdout, /dev/fd/3): written as it stands
+    Descriptor,  // an entry of the kernel's descriptor folders (/dev/fd/3), links followed: written as it stands
     InPlace,     // a device, a FIFO, a socket: opened at Path and written in place
     Replace,     // a regular file, or none yet: a new file beside Path replaces it
     Folder,      // a folder: nothing can be written there
@@ -56,7 +56,8 @@ struct COutputTarget {
 };
 
 // Follows name to what it leads to. False, with reason, when it cannot be
-// followed (a loop of links, a folder that cannot be searched).
+// followed (a loop of links, a folder that cannot be searched, a name of
+// digits in a descriptor folder that no open descriptor has).
 bool FindOutputTarget(const std::string& name, COutputTarget& target, std::string& reason);
 
 // The open descriptor opened for writing bytes where it stands, without

@@ -55,40 +55,46 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The descriptor that text, a path, names as its digits after prefix.
-bool DescriptorAfter(const std::string& text, const std::string& prefix, int& descriptor) {
-  if (text.compare(0, prefix.size(), prefix) != 0 || text.size() == prefix.size() || text.size() - prefix.size() > 9) {
-    return false;
+// The kernel's folders of this process's open descriptors, by their
+// canonical names (on Linux /dev/fd and /proc/self/fd lead to
+// /proc/PID/fd, /proc/thread-self/fd to /proc/PID/task/TID/fd); those
+// this system lacks are left out.
+std::vector<std::string> DescriptorFolders() {
+  std::vector<std::string> folders;
+  for (const char* folder : {"/proc/self/fd", "/proc/thread-self/fd", "/dev/fd"}) {
+    char* const canonical = realpath(folder, nullptr);
+    if (canonical == nullptr) continue;
+    folders.emplace_back(canonical);
+    std::free(canonical);
   }
-  int number = 0;
-  for (std::size_t i = prefix.size(); i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    number = number * 10 + (text[i] - '0');
-  }
-  descriptor = number;
-  return true;
+  return folders;
 }
 
-// The descriptor path stands for, when it is a name of one: /dev/stdin,
-// /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N or this process's
-// /proc/PID/fd/N, as given or with its folder resolved (/dev/fd leads to
-// /proc/PID/fd).
-bool DescriptorNamed(const std::string& path, int& descriptor) {
-  const std::string pid = std::to_string(getpid());
-  const auto named = [&](const std::string& text) {
-    if (text == "/dev/stdin" || text == "/dev/stdout" || text == "/dev/stderr") {
-      descriptor = text == "/dev/stdin" ? 0 : text == "/dev/stdout" ? 1 : 2;
-      return true;
-    }
-    return DescriptorAfter(text, "/dev/fd/", descriptor) || DescriptorAfter(text, "/proc/self/fd/", descriptor) ||
-           DescriptorAfter(text, "/proc/" + pid + "/fd/", descriptor);
-  };
-  if (named(path)) return true;
-  char* const folder = realpath(FolderOf(path).c_str(), nullptr);
-  if (folder == nullptr) return false;
-  const std::string resolved = std::string(folder) + "/" + NameOf(path);
-  std::free(folder);
-  return named(resolved);
+// What path, not followed past its last part, is in the descriptor folders.
+enum class CDescriptorEntry {
+  None,    // not a name in one of them
+  Open,    // an entry there: a descriptor open now, stored in descriptor
+  Closed,  // a name of digits there that is no entry (a closed descriptor, or digits with a leading zero)
+};
+
+CDescriptorEntry DescriptorEntry(const std::string& path, const std::vector<std::string>& folders, int& descriptor) {
+  const std::string name = NameOf(path);
+  if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) {
+    return CDescriptorEntry::None;
+  }
+  char* const canonical = realpath(FolderOf(path).c_str(), nullptr);
+  if (canonical == nullptr) return CDescriptorEntry::None;
+  const std::string folder(canonical);
+  std::free(canonical);
+  bool inFolders = false;
+  for (const std::string& descriptors : folders) inFolders = inFolders || folder == descriptors;
+  if (!inFolders) return CDescriptorEntry::None;
+  // The kernel lists each open descriptor under its number without leading
+  // zeros; any other spelling finds no entry.
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return CDescriptorEntry::Closed;
+  descriptor = std::stoi(name);
+  return CDescriptorEntry::Open;
 }
 
 // True when a sticky folder keeps the file at path, of status, from being
@@ -104,11 +110,20 @@ bool KeptBySticky(const std::string& path, const struct stat& status) {
 }  // namespace
 
 bool FindOutputTarget(const std::string& name, COutputTarget& target, std::string& reason) {
+  const std::vector<std::string> descriptorFolders = DescriptorFolders();
   std::string path = name;
   for (int links = 0; links <= 40; ++links) {
-    if (DescriptorNamed(path, target.Descriptor)) {
-      target.Kind = COutputTarget::CKind::Descriptor;
-      return true;
+    // A descriptor's entry is itself a link, to what the descriptor is open
+    // on: it is known before the link is followed.
+    switch (DescriptorEntry(path, descriptorFolders, target.Descriptor)) {
+      case CDescriptorEntry::Open:
+        target.Kind = COutputTarget::CKind::Descriptor;
+        return true;
+      case CDescriptorEntry::Closed:
+        reason = std::strerror(EBADF);
+        return false;
+      case CDescriptorEntry::None:
+        break;
     }
     target.Path = path;
     struct stat status;

@@ -241,7 +241,7 @@ chmod 700 "$work"
 if [ "$(id -u)" -eq 0 ]; then
   number=0
   for case in 1777:0:0:nobody:refused 1777:0:1234:nobody:refused 1777:0:65534:nobody:replaced \
-    1777:65534:0:nobody:replaced 1777:0:65534:root:replaced 0777:0:0:nobody:replaced; do
+    1777:65534:0:nobody:replaced 1777:0:65534:root:replaced 1777:65534:1234:root:replaced 0777:0:0:nobody:replaced; do
     IFS=: read -r folder_mode folder_owner file_owner runner verdict <<<"$case"
     number=$((number + 1))
     folder=$home/sticky-$number

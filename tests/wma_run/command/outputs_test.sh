@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Where wma-run's output goes and what stays behind: -o through links, to
-# descriptors, FIFOs and files of every kind; a table formatted on fewer
+# descriptors, FIFOs, the null device and files of every kind, their mode,
+# owner and group, as the user running the test and as nobody; a table
+# formatted on fewer
 # threads when threads cannot start; an interrupted run, which leaves no
 # temporary file; and input that fits in a memory limit, read under it.
 # Usage: outputs_test.sh WMA_RUN WMA_RUN_TEST_SEAMS SAMPLE

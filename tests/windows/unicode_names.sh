@@ -2,7 +2,7 @@
 # wma-run.exe under Wine with file names outside the ANSI code page: the
 # input, -o and --chart named 価格.csv and the like, a plug-in in such a
 # folder, a message naming such a file, and -o NUL, a device written in
-# place.
+# place, for the chart too.
 # Usage: unicode_names.sh WINE_RUN WMA_RUN_EXE SAMPLE
 set -u
 wine_run=$1 exe=$2 sample=$3
@@ -31,6 +31,17 @@ grep -q "無い\.csv: cannot open the file for reading" "$work/err" || fail "a m
 [ ! -s "$work/stdout" ] || fail "-o NUL wrote to standard output"
 left=$(cd "$work" && ls | grep -i '^nul\(\.\|$\)' || true)
 [ -z "$left" ] || fail "-o NUL made files: $left"
+
+# Both outputs may be NUL, in any spelling the system takes for it; a file
+# is still one file, whatever its name.
+for pair in "NUL NUL" "NUL nul" "nul $work/NUL"; do
+  set -- $pair
+  (cd "$work" && "$wine_run" "$exe" "$work/価格.csv" -o "$1" --chart "$2" >"$work/stdout" 2>"$work/err") ||
+    fail "-o $1 --chart $2: $(cat "$work/err")"
+  [ ! -s "$work/stdout" ] || fail "-o $1 --chart $2 wrote to standard output"
+done
+(cd "$work" && "$wine_run" "$exe" "$work/価格.csv" -o 表.csv --chart 表.csv >/dev/null 2>"$work/err")
+[ $? -eq 2 ] && grep -q "name the same file" "$work/err" || fail "-o and --chart naming 表.csv: $(cat "$work/err")"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "file names outside the ANSI code page and NUL work"

@@ -40,6 +40,14 @@ std::string BaseName(const std::string& path) {
 // errors (base/errors.h), CPluginLoadError, and what the standard library
 // throws.
 void Run(CCommandOptions options, CProgressLine& progress, std::string& incomplete) {
+  // The outputs are opened first, so that one that cannot be written (a
+  // read-only file, a folder that takes no new file) is refused before the
+  // input is read; nothing is written to them before the plug-in has run,
+  // and a file is replaced only on Commit. The chart's comes first.
+  std::optional<COutputFile> chart;
+  if (!options.ChartPath.empty()) chart.emplace(options.ChartPath, "the chart");
+  COutputFile out(options.OutputPath);
+
   CPriceTable table;
   std::string source;
   {
@@ -66,20 +74,17 @@ void Run(CCommandOptions options, CProgressLine& progress, std::string& incomple
                                     : RunPlugin(plugin.Execute(), std::move(table.Bars), options.Run);
   const auto barCount = static_cast<std::size_t>(run.Host->BarCount());
 
-  std::optional<COutputFile> chart;
-  if (!options.ChartPath.empty()) {
+  if (chart) {
     CChartLabels labels;
     labels.LengthText = options.Run.Length ? NumberText(*options.Run.Length) : "9";
     labels.Title = "WMA of " + BaseName(source) + ", " + DescribeWindow(window, barCount, table.Dates, table.HasDates);
     const std::string svg = RenderChart(table.Dates, table.HasDates, *run.Host, labels, window);
-    chart.emplace(options.ChartPath, "the chart");
     chart->Write(svg.data(), svg.size());
     chart->Finish();
   }
   CWriteOptions writing;
   writing.Threads = options.Threads;
   writing.Progress = &progress;
-  COutputFile out(options.OutputPath);
   try {
     WriteTable(table.Dates, *run.Host, out, writing);
     out.Commit();

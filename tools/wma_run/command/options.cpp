@@ -97,7 +97,8 @@ CChartWindow ParseWindow(const CLI::App& app, const std::string& lastText, const
 
 // Refuses, before anything is read, a table and a chart that would replace
 // or mix with each other: both on standard output ("-", or a name for the
-// file standard output writes to), or both naming one file after links.
+// file standard output writes to), or both naming one file after links;
+// but the null device, which keeps nothing, takes both.
 void CheckOutputsApart(const CCommandOptions& options) {
   if (options.ChartPath.empty()) return;
   // The table goes to standard output unless -o names a file; the chart
@@ -117,7 +118,8 @@ void CheckOutputsApart(const CCommandOptions& options) {
   if (tableToStandardOutput && NamesStandardOutput(options.ChartPath)) {
     throw CUsageError("--chart: " + chart + " is standard output, where the table goes");
   }
-  if (!tableToStandardOutput && NamesSameFile(options.OutputPath, options.ChartPath)) {
+  if (!tableToStandardOutput && NamesSameFile(options.OutputPath, options.ChartPath) &&
+      !(IsNullDevice(options.OutputPath) && IsNullDevice(options.ChartPath))) {
     throw CUsageError("-o and --chart name the same file, " + chart);
   }
 }

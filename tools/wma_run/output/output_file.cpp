@@ -74,7 +74,12 @@ COutputFile::COutputFile(const std::string& path, std::string contents)
       throw COutputError(cannot + std::strerror(EISDIR));
     case COutputTarget::CKind::Replace: {
       // Refused as a shell's > refuses it: a file made read-only is kept.
-      if (target.ReadOnly) throw COutputError(cannot + "the file is read-only");
+      if (target.Kept == COutputTarget::CKept::ReadOnly) throw COutputError(cannot + "the file is read-only");
+      // Written in place it would be lost by a failed run; the rename that
+      // would replace it is refused only at the end.
+      if (target.Kept == COutputTarget::CKept::OthersInSticky) {
+        throw COutputError(cannot + "another user's file in a folder where only its owner may replace it");
+      }
       const CInterruptsHeld held;
       File_ = CreateFileBeside(target.Path, Temporary_, reason);
       if (File_ == nullptr) {

@@ -27,14 +27,17 @@ inline constexpr char StandardOutputName[] = "-";
 class COutputFile : public CByteSink {
  public:
   // Standard output when path is empty or "-". A name for an open
-  // descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a link that
-  // leads to one) is written to that descriptor as it stands, never
-  // truncated. Other links are followed to their final target. A device, a
+  // descriptor (an entry of /dev/fd, /proc/self/fd or /proc/thread-self/fd
+  // that exists, as /dev/stdout leads to one) is written to that descriptor
+  // as it stands, never truncated; a name of digits there that is no entry
+  // is refused. Other links are followed to their final target. A device, a
   // FIFO or a socket there is written in place; otherwise a new file is
   // made beside the target, which Commit puts in its place. contents names
   // what is written ("the table"), for the messages about standard output.
   // Throws COutputError ("PATH: cannot open the file for writing: REASON"),
-  // for a read-only file too: it is never replaced.
+  // for a file that is not to be replaced too: a read-only file, and
+  // another user's in a sticky folder, which the final rename could not
+  // replace. Called before the input is read, so that these are found then.
   explicit COutputFile(const std::string& path, std::string contents = "the table");
   // Removes the new file when Commit was not reached.
   ~COutputFile() override;

@@ -37,19 +37,27 @@ std::string FolderOf(const std::string& path);
 // Where a name given for writing leads, links followed.
 struct COutputTarget {
   enum class CKind {
-    Descriptor,  // a name for a descriptor already open (/dev/stdout, /dev/fd/3): written as it stands
+    Descriptor,  // an entry of the kernel's descriptor folders (/dev/fd/3), links followed: written as it stands
     InPlace,     // a device, a FIFO, a socket: opened at Path and written in place
     Replace,     // a regular file, or none yet: a new file beside Path replaces it
     Folder,      // a folder: nothing can be written there
   };
+  // Replace: why the file there, when there is one, is to be kept rather
+  // than replaced by this process.
+  enum class CKept {
+    No,              // it may be replaced, or there is none
+    ReadOnly,        // this process may not write it
+    OthersInSticky,  // another user's, in a folder that lets only its owner (or the folder's) replace it
+  };
   CKind Kind = CKind::Replace;
-  std::string Path;       // InPlace, Replace: the final target, every link followed
-  int Descriptor = -1;    // Descriptor: the one the name stands for
-  bool ReadOnly = false;  // Replace: a file exists there that this process may not write
+  std::string Path;     // InPlace, Replace: the final target, every link followed
+  int Descriptor = -1;  // Descriptor: the one the name stands for
+  CKept Kept = CKept::No;
 };
 
 // Follows name to what it leads to. False, with reason, when it cannot be
-// followed (a loop of links, a folder that cannot be searched).
+// followed (a loop of links, a folder that cannot be searched, a name of
+// digits in a descriptor folder that no open descriptor has).
 bool FindOutputTarget(const std::string& name, COutputTarget& target, std::string& reason);
 
 // The open descriptor opened for writing bytes where it stands, without
@@ -64,7 +72,8 @@ std::FILE* OpenInPlace(const std::string& path, std::string& reason);
 // Creates a new, empty file in the folder of path, under a name no other
 // file has and no longer than the folder allows (path's own name, cut when
 // long, and a suffix), opened for writing bytes, with the permissions of
-// the file at path, or those a new file gets; stores its name in created.
+// the file at path, and its owner and group where this process may set
+// them, or those a new file gets; stores its name in created.
 // Null, with reason, when no file can be created there.
 std::FILE* CreateFileBeside(const std::string& path, std::string& created, std::string& reason);
 
@@ -82,6 +91,11 @@ bool RemoveFile(const std::string& path) noexcept;
 // exist yet, the same final name in the same canonical folder after links
 // (on Windows, names that differ only in case are one).
 bool NamesSameFile(const std::string& first, const std::string& second);
+
+// True when path leads to the null device, known by what it is rather
+// than by its name: a character device with the numbers of /dev/null's;
+// on Windows, a name the system takes for its Null device (NUL).
+bool IsNullDevice(const std::string& path);
 
 // True when path names the file that standard output writes to
 // (/dev/stdout, or the file standard output was redirected to).

@@ -55,50 +55,75 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The descriptor that text, a path, names as its digits after prefix.
-bool DescriptorAfter(const std::string& text, const std::string& prefix, int& descriptor) {
-  if (text.compare(0, prefix.size(), prefix) != 0 || text.size() == prefix.size() || text.size() - prefix.size() > 9) {
-    return false;
+// The kernel's folders of this process's open descriptors, by their
+// canonical names (on Linux /dev/fd and /proc/self/fd lead to
+// /proc/PID/fd, /proc/thread-self/fd to /proc/PID/task/TID/fd); those
+// this system lacks are left out.
+std::vector<std::string> DescriptorFolders() {
+  std::vector<std::string> folders;
+  for (const char* folder : {"/proc/self/fd", "/proc/thread-self/fd", "/dev/fd"}) {
+    char* const canonical = realpath(folder, nullptr);
+    if (canonical == nullptr) continue;
+    folders.emplace_back(canonical);
+    std::free(canonical);
   }
-  int number = 0;
-  for (std::size_t i = prefix.size(); i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    number = number * 10 + (text[i] - '0');
-  }
-  descriptor = number;
-  return true;
+  return folders;
 }
 
-// The descriptor path stands for, when it is a name of one: /dev/stdin,
-// /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N or this process's
-// /proc/PID/fd/N, as given or with its folder resolved (/dev/fd leads to
-// /proc/PID/fd).
-bool DescriptorNamed(const std::string& path, int& descriptor) {
-  const std::string pid = std::to_string(getpid());
-  const auto named = [&](const std::string& text) {
-    if (text == "/dev/stdin" || text == "/dev/stdout" || text == "/dev/stderr") {
-      descriptor = text == "/dev/stdin" ? 0 : text == "/dev/stdout" ? 1 : 2;
-      return true;
-    }
-    return DescriptorAfter(text, "/dev/fd/", descriptor) || DescriptorAfter(text, "/proc/self/fd/", descriptor) ||
-           DescriptorAfter(text, "/proc/" + pid + "/fd/", descriptor);
-  };
-  if (named(path)) return true;
-  char* const folder = realpath(FolderOf(path).c_str(), nullptr);
-  if (folder == nullptr) return false;
-  const std::string resolved = std::string(folder) + "/" + NameOf(path);
-  std::free(folder);
-  return named(resolved);
+// What path, not followed past its last part, is in the descriptor folders.
+enum class CDescriptorEntry {
+  None,    // not a name in one of them
+  Open,    // an entry there: a descriptor open now, stored in descriptor
+  Closed,  // a name of digits there that is no entry (a closed descriptor, or digits with a leading zero)
+};
+
+CDescriptorEntry DescriptorEntry(const std::string& path, const std::vector<std::string>& folders, int& descriptor) {
+  const std::string name = NameOf(path);
+  if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) {
+    return CDescriptorEntry::None;
+  }
+  char* const canonical = realpath(FolderOf(path).c_str(), nullptr);
+  if (canonical == nullptr) return CDescriptorEntry::None;
+  const std::string folder(canonical);
+  std::free(canonical);
+  bool inFolders = false;
+  for (const std::string& descriptors : folders) inFolders = inFolders || folder == descriptors;
+  if (!inFolders) return CDescriptorEntry::None;
+  // The kernel lists each open descriptor under its number without leading
+  // zeros; any other spelling finds no entry.
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return CDescriptorEntry::Closed;
+  descriptor = std::stoi(name);
+  return CDescriptorEntry::Open;
+}
+
+// True when a sticky folder keeps the file at path, of status, from being
+// replaced by this process: the file and the folder are other users', and
+// the process is not root, who may replace any file.
+bool KeptBySticky(const std::string& path, const struct stat& status) {
+  struct stat folder;
+  const uid_t user = geteuid();
+  return user != 0 && status.st_uid != user && stat(FolderOf(path).c_str(), &folder) == 0 &&
+         (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != user;
 }
 
 }  // namespace
 
 bool FindOutputTarget(const std::string& name, COutputTarget& target, std::string& reason) {
+  const std::vector<std::string> descriptorFolders = DescriptorFolders();
   std::string path = name;
   for (int links = 0; links <= 40; ++links) {
-    if (DescriptorNamed(path, target.Descriptor)) {
-      target.Kind = COutputTarget::CKind::Descriptor;
-      return true;
+    // A descriptor's entry is itself a link, to what the descriptor is open
+    // on: it is known before the link is followed.
+    switch (DescriptorEntry(path, descriptorFolders, target.Descriptor)) {
+      case CDescriptorEntry::Open:
+        target.Kind = COutputTarget::CKind::Descriptor;
+        return true;
+      case CDescriptorEntry::Closed:
+        reason = std::strerror(EBADF);
+        return false;
+      case CDescriptorEntry::None:
+        break;
     }
     target.Path = path;
     struct stat status;
@@ -126,7 +151,11 @@ bool FindOutputTarget(const std::string& name, COutputTarget& target, std::strin
       target.Kind = COutputTarget::CKind::Folder;
     } else if (S_ISREG(status.st_mode)) {
       target.Kind = COutputTarget::CKind::Replace;
-      target.ReadOnly = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+      if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+        target.Kept = COutputTarget::CKept::ReadOnly;
+      } else if (KeptBySticky(path, status)) {
+        target.Kept = COutputTarget::CKept::OthersInSticky;
+      }
     } else {
       target.Kind = COutputTarget::CKind::InPlace;
     }
@@ -174,6 +203,23 @@ std::FILE* OpenInPlace(const std::string& path, std::string& reason) {
   return file;
 }
 
+namespace {
+
+// Gives the file open at descriptor the owner and group of the file of
+// status where this process may: root gives both; a user may give no file
+// away (EPERM), but may give it a group of the user's own, and else it
+// stays the user's, as any file the user makes. True when the group, at
+// least, is the old file's.
+bool KeepOwner(int descriptor, const struct stat& status) {
+  // A folder's set-group-ID bit gives a new file the folder's group.
+  struct stat made;
+  if (fstat(descriptor, &made) == 0 && made.st_uid == status.st_uid && made.st_gid == status.st_gid) return true;
+  if (fchown(descriptor, status.st_uid, status.st_gid) == 0) return true;
+  return errno == EPERM && fchown(descriptor, static_cast<uid_t>(-1), status.st_gid) == 0;
+}
+
+}  // namespace
+
 std::FILE* CreateFileBeside(const std::string& path, std::string& created, std::string& reason) {
   // The new file's name is the target's own, cut to 200 bytes (at the start
   // of a UTF-8 sequence), and ".tmp-XXXXXX": at most 211 bytes of the 255 a
@@ -192,11 +238,14 @@ std::FILE* CreateFileBeside(const std::string& path, std::string& created, std::
     return nullptr;
   }
   created = pattern;
-  // mkstemp makes a file only its owner may read; the table gets the
-  // permissions of the file it replaces, or those a new file gets.
+  // mkstemp makes a file of this process's that only its owner may read;
+  // the table gets the owner, group and permissions of the file it
+  // replaces, or those a new file gets. The mode is set last, as a change
+  // of owner clears the set-ID bits.
   struct stat status;
   mode_t mode = 0;
   if (stat(path.c_str(), &status) == 0) {
+    KeepOwner(descriptor, status);
     mode = status.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);
@@ -249,6 +298,12 @@ bool NamesSameFile(const std::string& first, const std::string& second) {
   if (first == second) return true;
   const std::optional<std::string> madeFirst = UnmadeName(first);
   return madeFirst && madeFirst == UnmadeName(second);
+}
+
+bool IsNullDevice(const std::string& path) {
+  struct stat named, null;
+  return stat(path.c_str(), &named) == 0 && S_ISCHR(named.st_mode) && stat("/dev/null", &null) == 0 &&
+         S_ISCHR(null.st_mode) && named.st_rdev == null.st_rdev;
 }
 
 bool NamesStandardOutput(const std::string& path) {

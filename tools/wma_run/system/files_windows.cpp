@@ -84,7 +84,7 @@ bool FindOutputTarget(const std::string& name, COutputTarget& target, std::strin
     target.Kind = COutputTarget::CKind::Folder;
   } else {
     target.Kind = COutputTarget::CKind::Replace;
-    target.ReadOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) target.Kept = COutputTarget::CKept::ReadOnly;
     // A symbolic link is replaced at its final target, and stays a link.
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
@@ -230,6 +230,21 @@ bool NamesSameFile(const std::string& first, const std::string& second) {
   return madeFirst && madeSecond && madeFirst->Folder == madeSecond->Folder &&
          CompareStringOrdinal(madeFirst->Name.data(), static_cast<int>(madeFirst->Name.size()), madeSecond->Name.data(),
                               static_cast<int>(madeSecond->Name.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool IsNullDevice(const std::string& path) {
+  // The system reads a device's name in any folder, case or suffix as
+  // \\.\NAME; what that name stands for says whether it is the Null device.
+  const std::wstring wide = WideText(path);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return false;
+  std::vector<wchar_t> full(size);
+  if (GetFullPathNameW(wide.c_str(), size, full.data(), nullptr) == 0) return false;
+  const std::wstring device(full.data());
+  if (device.compare(0, 4, L"\\\\.\\") != 0 || device.size() == 4) return false;
+  wchar_t target[512];
+  if (QueryDosDeviceW(device.c_str() + 4, target, 512) == 0) return false;
+  return CompareStringOrdinal(target, -1, L"\\Device\\Null", -1, TRUE) == CSTR_EQUAL;
 }
 
 bool NamesStandardOutput(const std::string& path) {

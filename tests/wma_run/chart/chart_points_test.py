@@ -33,8 +33,11 @@ the axis' reach and the gaps are worked out here from these rules:
 - The date (or bar number) ticks under the plot sit on bars of the window,
   the first on its first bar and the last on its last, each labelled with
   its bar's table date, or its bar number when the input has no dates.
-- Values that are not finite leave a gap: each line is drawn as runs of
-  consecutive bars with values, each run a subpath of its own.
+- Values that are not finite, and the largest finite double (what a
+  series answers where a value cannot be read), leave a gap: each line is
+  drawn as runs of consecutive bars with values, each run a subpath of its
+  own. Every other value is drawn, however large, its negation included;
+  the axis holds them all.
 
 Tolerance: the SVG prints coordinates with two decimals, so each printed
 coordinate is within 0.005 of where it is meant to be. A y placed by the
@@ -53,12 +56,16 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+from fractions import Fraction
 
 SVG = "{http://www.w3.org/2000/svg}"
 TOLERANCE_X = 0.006
 TOLERANCE_Y = 0.011
 MOST_BARS_A_COLUMN = 4  # the chart keeps every bar of a column this small
 DEFAULT_LENGTH = "9"
+# The largest finite double marks a value a series could not read; it
+# leaves a gap. Every other finite value is drawn, its negation included.
+UNREADABLE = sys.float_info.max
 
 
 # --- the series ---------------------------------------------------------
@@ -109,7 +116,13 @@ def long_closes():
 
 LONG = ("Close\n" + "".join(c + "\n" for c in long_closes())).encode()
 
-INPUTS = {"plain.csv": PLAIN, "dated.csv": DATED, "intraday.csv": INTRADAY, "long.csv": LONG}
+# Closes as far out as doubles go: 1e300 in size, the largest finite double
+# but the marker, the marker itself (a gap), and its negation (drawn).
+LARGEST_DRAWN = math.nextafter(UNREADABLE, 0.0)
+EXTREME_CLOSES = [1e300, -1e300, LARGEST_DRAWN, UNREADABLE, -UNREADABLE, 5.0, 1e300, math.inf, 1.5e308, 1e-300]
+EXTREME = ("Close\n" + "".join(repr(c) + "\n" for c in EXTREME_CLOSES)).encode()
+
+INPUTS = {"plain.csv": PLAIN, "dated.csv": DATED, "intraday.csv": INTRADAY, "long.csv": LONG, "extreme.csv": EXTREME}
 
 # Each case: a name, the input, --length (None: not given), the window's
 # options.
@@ -147,6 +160,17 @@ CASES = [
     ("4385 bars, four a column", "long.csv", "5", []),
     ("last 4385 of 4385", "long.csv", "5", ["--chart-last", "4385"]),
     ("bars 1 to 4384", "long.csv", "5", ["--chart-bars", "1", "4384"]),
+    # With Length 1 the line is the closes; with 2 it overflows where two
+    # huge closes meet, and those bars leave a gap.
+    ("extremes, all bars", "extreme.csv", "1", []),
+    ("extremes, all bars, Length 2", "extreme.csv", "2", []),
+    ("1e300 and -1e300", "extreme.csv", "1", ["--chart-bars", "0", "1"]),
+    ("the largest drawn double alone", "extreme.csv", "1", ["--chart-bars", "2", "2"]),
+    ("the largest drawn double, the marker and its negation", "extreme.csv", "1", ["--chart-bars", "2", "4"]),
+    ("the marker alone draws nothing", "extreme.csv", "1", ["--chart-bars", "3", "3"]),
+    ("the negated marker alone", "extreme.csv", "1", ["--chart-bars", "4", "4"]),
+    ("5 and 1e300", "extreme.csv", "1", ["--chart-bars", "5", "6"]),
+    ("1.5e308 and 1e-300", "extreme.csv", "2", ["--chart-last", "2"]),
 ]
 
 # Dates that no bar's table date equals: a day alone, where the table says
@@ -191,7 +215,7 @@ def runs(values):
     """The runs of consecutive drawable values: lists of (offset, value)."""
     out, current = [], []
     for offset, value in enumerate(values):
-        if math.isfinite(value):
+        if math.isfinite(value) and value != UNREADABLE:
             current.append((offset, value))
         elif current:
             out.append(current)
@@ -249,7 +273,7 @@ def check_case(wma_run, work, input_name, length, options, fail, counted):
         fail("exit %d: %s" % (result.returncode, result.stderr.strip()))
         return
     plots, dates, columns = read_table(table)
-    has_dates = input_name != "plain.csv" and input_name != "long.csv"
+    has_dates = input_name in ("dated.csv", "intraday.csv")
     begin, end = window_of(options, dates)
     bars = end - begin
     root = ET.parse(chart).getroot()
@@ -278,8 +302,9 @@ def check_case(wma_run, work, input_name, length, options, fail, counted):
         fail("legend %r, not %r" % (legend, names))
 
     # The price axis: its ticks, evenly spaced in value and in y, from the
-    # frame's bottom to its top.
-    ticks = [(float(e.get("y")), float(text)) for e, text in texts(root, "y-axis")]
+    # frame's bottom to its top. Labels read exactly: a round tick may lie
+    # beyond the largest double.
+    ticks = [(float(e.get("y")), Fraction(text)) for e, text in texts(root, "y-axis")]
     if len(ticks) < 2:
         fail("fewer than two price ticks: %r" % ticks)
         return
@@ -293,15 +318,18 @@ def check_case(wma_run, work, input_name, length, options, fail, counted):
             fail("price tick %d (%g at y %g) is not evenly spaced" % (k, value, y))
 
     def y_of(value):
-        return y_low + (value - low) * (y_high - y_low) / (high - low)
+        return y_low + float((Fraction(value) - low) * Fraction(y_high - y_low) / (high - low))
 
     window = [column[begin:end] for column in columns]
-    drawn = [v for column in window for v in column if math.isfinite(v)]
+    drawn = [v for column in window for _, v in sum(runs(column), [])]
     if drawn:
         least, most = min(drawn), max(drawn)
         if most - least > 1e-9 * max(1.0, abs(most)):
-            slack = step * (1 + 1e-9)
-            if not (low <= least < low + slack and high - slack < most <= high):
+            # Labels in exponent form are the ticks rounded to the digits
+            # that tell them apart: a hair's room for that rounding.
+            hair = max(abs(low), abs(high)) * Fraction(1, 10**12)
+            slack = step * (1 + Fraction(1, 10**9))
+            if not (low - hair <= least < low + slack and high - slack < most <= high + hair):
                 fail("axis %g to %g (step %g) does not hold %g to %g within one step" % (low, high, step, least, most))
         elif not (low < least and most < high):
             fail("axis %g to %g leaves no room around the value %g" % (low, high, least))

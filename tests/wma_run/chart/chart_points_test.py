@@ -48,6 +48,7 @@ floating point: TOLERANCE_Y = 0.011, TOLERANCE_X = 0.006.
 Usage: chart_points_test.py WMA_RUN
 """
 import csv
+import decimal
 import math
 import os
 import random
@@ -251,6 +252,15 @@ def subpaths(d):
     return out
 
 
+def shown(number):
+    """A number for a message, however far beyond the doubles it lies."""
+    if isinstance(number, Fraction):
+        with decimal.localcontext() as context:
+            context.prec = 6
+            return str(decimal.Decimal(number.numerator) / number.denominator)
+    return "%g" % number
+
+
 def children(root, tag, **attributes):
     return [e for e in root.iter(SVG + tag) if all(e.get(k) == v for k, v in attributes.items())]
 
@@ -304,7 +314,11 @@ def check_case(wma_run, work, input_name, length, options, fail, counted):
     # The price axis: its ticks, evenly spaced in value and in y, from the
     # frame's bottom to its top. Labels read exactly: a round tick may lie
     # beyond the largest double.
-    ticks = [(float(e.get("y")), Fraction(text)) for e, text in texts(root, "y-axis")]
+    try:
+        ticks = [(float(e.get("y")), Fraction(text)) for e, text in texts(root, "y-axis")]
+    except (TypeError, ValueError) as error:
+        fail("a price tick that is no number: %s" % error)
+        return
     if len(ticks) < 2:
         fail("fewer than two price ticks: %r" % ticks)
         return
@@ -314,11 +328,12 @@ def check_case(wma_run, work, input_name, length, options, fail, counted):
         fail("price ticks from y %g to %g, not the frame's %g to %g" % (y_low, y_high, bottom, top))
     for k, (y, value) in enumerate(ticks):
         even_y = y_low + k * (y_high - y_low) / (len(ticks) - 1)
-        if abs(value - (low + k * step)) > step * 1e-9 or abs(y - even_y) > 0.01:
-            fail("price tick %d (%g at y %g) is not evenly spaced" % (k, value, y))
+        if abs(value - (low + k * step)) > step * Fraction(1, 10**9) or abs(y - even_y) > 0.01:
+            fail("price tick %d (%s at y %g) is not evenly spaced" % (k, shown(value), y))
 
     def y_of(value):
-        return y_low + float((Fraction(value) - low) * Fraction(y_high - y_low) / (high - low))
+        y = y_low + (Fraction(value) - low) * Fraction(y_high - y_low) / (high - low)
+        return float(y) if abs(y) < 1e300 else math.copysign(math.inf, y)  # far off the canvas
 
     window = [column[begin:end] for column in columns]
     drawn = [v for column in window for _, v in sum(runs(column), [])]
@@ -330,9 +345,10 @@ def check_case(wma_run, work, input_name, length, options, fail, counted):
             hair = max(abs(low), abs(high)) * Fraction(1, 10**12)
             slack = step * (1 + Fraction(1, 10**9))
             if not (low - hair <= least < low + slack and high - slack < most <= high + hair):
-                fail("axis %g to %g (step %g) does not hold %g to %g within one step" % (low, high, step, least, most))
+                fail("axis %s to %s (step %s) does not hold %g to %g within one step" %
+                     (shown(low), shown(high), shown(step), least, most))
         elif not (low < least and most < high):
-            fail("axis %g to %g leaves no room around the value %g" % (low, high, least))
+            fail("axis %s to %s leaves no room around the value %g" % (shown(low), shown(high), least))
 
     # The bar ticks.
     bar_ticks = texts(root, "x-axis")

@@ -21,6 +21,8 @@ cases = {
     "infinite": b"Close\n-inf\n1\n",
     "smallest": b"Close\n1e-320\n",
     "widest": b"Close\n1e299\n-1e299\n",
+    "as wide as doubles go": b"Close\n1.7976931348623155e308\n-1.7976931348623157e308\n",
+    "one value near the largest": b"Close\n1.7e308\n",
     "one value": b"Close\n5\n5\n5\n",
     "not UTF-8 dates": b"Date,Close\n2024-01-02,1\n\xff\xfe\x1b[2J,2\n",
 }

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/invalid_value.h"
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -85,9 +87,17 @@ TEST(ThinnedLine, KeepsWhatEachColumnNeeds) {
        1,
        {{0, true}, {3, false}, {5, false}, {6, false}, {7, false}}},
       {"the unreadable-value marker is a gap too",
-       {5, 1e300, -1e300, 1, 9, 2, 8},
+       {5, InvalidValue, InvalidValue, 1, 9, 2, 8},
        1,
        {{0, true}, {3, false}, {4, false}, {5, false}, {6, false}}},
+      {"values of any size but the marker are drawn, the negated marker too",
+       {5, 1e300, -1e300, 1, -InvalidValue, 2, 8},
+       1,
+       {{0, true}, {1, false}, {4, false}, {5, false}, {6, false}}},
+      {"a short series breaks at the marker alone",
+       {1e300, -1e300, std::nextafter(InvalidValue, 0.0), InvalidValue, -InvalidValue},
+       1096,
+       {{0, true}, {1, false}, {2, false}, {4, true}}},
       {"a constant stretch keeps its ends", {3, 3, 3, 3, 3, 3, 4}, 1, {{0, true}, {5, false}, {6, false}}},
       {"a column of more without a drawable bar breaks the line",
        {1, 2, 1, 2, 1, 2, NaN, NaN, NaN, NaN, NaN, NaN, 3},

@@ -52,6 +52,16 @@ std::string TickLabel(double tick, double step, double largest) {
   return Formatted(tick, std::chars_format::scientific, std::clamp(digits, 0, 16));
 }
 
+// label, a tick's value in units of 10 to the power exponent, as the value
+// itself: the exponent of its scientific form raised by exponent.
+std::string InUnits(const std::string& label, int exponent) {
+  const std::size_t e = label.find('e');
+  if (exponent == 0 || e == std::string::npos) return label;
+  const int shifted = std::stoi(label.substr(e + 1)) + exponent;
+  const int size = shifted < 0 ? -shifted : shifted;
+  return label.substr(0, e + 1) + (shifted < 0 ? "-" : "+") + (size < 10 ? "0" : "") + std::to_string(size);
+}
+
 // Text as XML may hold it: well-formed UTF-8 without control bytes (see
 // XmlSafe), the markup characters escaped.
 std::string Escape(const std::string& raw) {
@@ -85,17 +95,41 @@ struct CSeriesView {
   double StrokeWidth;
 };
 
+// The price axis: round ticks from below the lowest drawable value to above
+// the highest, all in units of Unit, which keeps the axis' arithmetic
+// finite whatever the values.
+struct CPriceAxis {
+  double Low;
+  double High;
+  double Step;
+  int TickCount;
+  double Largest;    // the larger size of Low and High, which the labels' form follows
+  double Unit;       // 1, or for values of 1e300 and more in size HugeUnit
+  int UnitExponent;  // Unit is 10 to this power
+};
+
+// Values of 1e300 and more in size are drawn in units of 1e10: their widths,
+// their padding and their ticks rounded outwards then stay far below the
+// largest double, so that no step of the axis overflows.
+constexpr double HugeValue = 1e300;
+constexpr double HugeUnit = 1e10;
+constexpr int HugeUnitExponent = 10;
+
+// Maps bars and prices onto the canvas.
 class CScale {
  public:
-  CScale(double low, double high, std::size_t bars) : Low_(low), High_(high), Bars_(bars) {}
+  CScale(const CPriceAxis& axis, std::size_t bars) : Low_(axis.Low), High_(axis.High), Unit_(axis.Unit), Bars_(bars) {}
   double X(std::size_t bar) const {
     if (Bars_ <= 1) return Left + PlotWidth / 2;
     return Left + PlotWidth * static_cast<double>(bar) / static_cast<double>(Bars_ - 1);
   }
-  double Y(double value) const { return Top + PlotHeight * (High_ - value) / (High_ - Low_); }
+  // The y of a price.
+  double Y(double price) const { return YInUnits(price / Unit_); }
+  // The y of a value in the axis' units, as its ticks are.
+  double YInUnits(double value) const { return Top + PlotHeight * (High_ - value) / (High_ - Low_); }
 
  private:
-  double Low_, High_;
+  double Low_, High_, Unit_;
   std::size_t Bars_;
 };
 
@@ -140,16 +174,6 @@ std::vector<CSeriesView> SeriesViews(const CHostData& host, const CChartLabels& 
   return views;
 }
 
-// The price axis: round ticks from below the lowest drawable value to above
-// the highest, and the scale that maps bars and prices onto the canvas.
-struct CPriceAxis {
-  double Low;
-  double High;
-  double Step;
-  int TickCount;
-  double Largest;  // the larger size of Low and High, which the labels' form follows
-};
-
 CPriceAxis PriceAxis(const std::vector<CSeriesView>& views) {
   double low = HUGE_VAL;
   double high = -HUGE_VAL;
@@ -165,8 +189,12 @@ CPriceAxis PriceAxis(const std::vector<CSeriesView>& views) {
     low = 0.0;
     high = 1.0;
   }
+  const bool huge = std::max(std::fabs(low), std::fabs(high)) >= HugeValue;
+  const double unit = huge ? HugeUnit : 1.0;
+  low /= unit;
+  high /= unit;
   // A single value, or values too close to tell apart, get room around
-  // them. Drawable values are below 1e300 in size, so no width overflows.
+  // them.
   if (!(high - low > std::fabs(high) * 1e-12)) {
     const double pad = std::max(1.0, std::fabs(high) * 0.01);
     low -= pad;
@@ -175,8 +203,13 @@ CPriceAxis PriceAxis(const std::vector<CSeriesView>& views) {
   const double step = TickStep(high - low, 6);
   low = std::floor(low / step) * step;
   high = std::ceil(high / step) * step;
-  return CPriceAxis{low, high, step, static_cast<int>(std::min(100.0, std::round((high - low) / step))),
-                    std::max(std::fabs(low), std::fabs(high))};
+  return CPriceAxis{low,
+                    high,
+                    step,
+                    static_cast<int>(std::min(100.0, std::round((high - low) / step))),
+                    std::max(std::fabs(low), std::fabs(high)),
+                    unit,
+                    huge ? HugeUnitExponent : 0};
 }
 
 // The price ticks and their grid lines.
@@ -184,13 +217,13 @@ void AppendPriceAxis(std::string& svg, const CPriceAxis& axis, const CScale& sca
   svg += "<g id=\"y-axis\" stroke=\"#e6e6e6\" fill=\"#444444\">\n";
   for (int k = 0; k <= axis.TickCount; ++k) {
     const double tick = axis.Low + axis.Step * k;
-    const std::string y = Fixed(scale.Y(tick), 2);
+    const std::string y = Fixed(scale.YInUnits(tick), 2);
     svg += "<line x1=\"" + Fixed(Left, 0) + "\" x2=\"" + Fixed(Left + PlotWidth, 0) + "\" y1=\"" + y + "\" y2=\"" + y +
            "\"/>";
     svg += "<text x=\"" + Fixed(Left - 8, 0) + "\" y=\"" + y +
            "\" stroke=\"none\" text-anchor=\"end\" "
            "dominant-baseline=\"middle\">" +
-           TickLabel(tick, axis.Step, axis.Largest) + "</text>\n";
+           InUnits(TickLabel(tick, axis.Step, axis.Largest), axis.UnitExponent) + "</text>\n";
   }
   svg += "</g>\n";
 }
@@ -246,7 +279,7 @@ std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData&
                         const CBarRange& window) {
   const std::vector<CSeriesView> views = SeriesViews(host, labels, window);
   const CPriceAxis axis = PriceAxis(views);
-  const CScale scale(axis.Low, axis.High, window.size());
+  const CScale scale(axis, window.size());
 
   std::string svg;
   svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

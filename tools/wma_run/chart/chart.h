@@ -1,9 +1,12 @@
 // A price chart as a self-contained SVG document: the closes and every
 // plotted line over a window of the bars, with price ticks, date (or bar)
 // ticks and a legend. Values that are not finite, and the unreadable-value
-// marker, leave a gap in their line. Each line is thinned to the pixel
-// columns it is drawn on (column_thinning.h), so the document holds a few
-// thousand points a line however many bars the window has.
+// marker InvalidValue (the largest finite double), leave a gap in their
+// line; every other value is drawn, -InvalidValue and values of any size
+// included, on a price axis that holds any finite range. Each line is
+// thinned to the pixel columns it is drawn on (column_thinning.h), so the
+// document holds a few thousand points a line however many bars the window
+// has.
 #ifndef WMA_TOOLS_WMA_RUN_CHART_CHART_H_
 #define WMA_TOOLS_WMA_RUN_CHART_CHART_H_
 

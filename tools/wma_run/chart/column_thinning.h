@@ -19,9 +19,13 @@
 #include <cstdint>
 #include <vector>
 
-// Values this far out are markers (the unreadable value), not prices; they
-// and values that are not finite leave a gap in their line.
-inline bool Drawable(double value) { return std::isfinite(value) && std::fabs(value) < 1e300; }
+#include "host/invalid_value.h"
+
+// Values that are not finite, and the unreadable-value marker InvalidValue,
+// leave a gap in their line; every other value is drawn, however large.
+// -InvalidValue is no marker: the host interface answers only InvalidValue,
+// and the lowest double is a value like any other.
+inline bool Drawable(double value) { return std::isfinite(value) && value != InvalidValue; }
 
 // Bars 0 to bars - 1 spread evenly from the left edge of a plot, x 0, to its
 // right edge, x width (the last bar), and grouped by the pixel column

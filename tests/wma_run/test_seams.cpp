@@ -6,6 +6,7 @@
 //                                   in place, say so on standard error
 //                                   ("wma-run: paused with NAME in place")
 //                                   and wait for a signal
+//   WMA_TEST_RESUME_WHEN=PATH       a pause ends once a file PATH exists
 //   WMA_TEST_PROGRESS_AT_ONCE=1     the progress line is drawn from the start
 // Unset, each seam does nothing, as in wma-run.
 #include "tools/wma_run/base/test_seams.h"
@@ -28,6 +29,20 @@ long Setting(const char* name) {
 
 std::atomic<long> TemporaryFiles{0};
 
+// Waits for a signal, or until the file WMA_TEST_RESUME_WHEN names exists.
+void Pause() {
+  const char* const resume = std::getenv("WMA_TEST_RESUME_WHEN");
+  for (;;) {
+    if (resume != nullptr) {
+      if (std::FILE* const file = std::fopen(resume, "rb")) {
+        std::fclose(file);
+        return;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 namespace test_seams {
@@ -43,7 +58,7 @@ void TemporaryFileInPlace(const std::string& created) {
   if (++TemporaryFiles != Setting("WMA_TEST_PAUSE_AT_TEMPORARY")) return;
   std::fprintf(stderr, "wma-run: paused with %s in place\n", created.c_str());
   std::fflush(stderr);
-  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  Pause();
 }
 
 std::chrono::milliseconds ProgressDelay(std::chrono::milliseconds delay) {

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Signals sent to wma-run from outside while its temporary files are in
+# place: each signal that ends the run leaves the targets as they were and
+# no temporary file, and the run dies of that signal; a signal ignored
+# when the run started stays ignored, and the run goes on to its table.
+# The tests' build of the runner pauses once its Nth temporary file is in
+# place (WMA_TEST_PAUSE_AT_TEMPORARY) until a file appears
+# (WMA_TEST_RESUME_WHEN).
+# Usage: signals_test.sh WMA_RUN_TEST_SEAMS SAMPLE
+set -u
+seams=$1 sample=$2
+run=$seams
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+here=$(dirname "$0")
+. "$here/cli_expect.sh"
+# Signals whose default is a core dump must not leave cores about.
+ulimit -c 0
+cd "$work" || exit 1
+"$seams" "$sample" >"$work/table" 2>/dev/null || fail "plain run failed"
+
+no_temporary_files() {
+  local left
+  left=$(find "$work" -name '*.tmp-*')
+  [ -z "$left" ] || fail "$1: temporary files left: $left"
+  rm -f $left
+}
+
+# start_paused AT [COMMAND...]: starts the run in the background (through
+# COMMAND, when given, which ends by running what follows it) with the
+# table and chart going to files that hold "old table" and "old chart",
+# and returns once it has paused with its temporary file number AT in
+# place. Sets pid.
+start_paused() {
+  local at=$1
+  shift
+  rm -f "$work/resume"
+  printf 'old table\n' >"$work/target.csv"
+  printf 'old chart\n' >"$work/target.svg"
+  WMA_TEST_PAUSE_AT_TEMPORARY=$at WMA_TEST_RESUME_WHEN="$work/resume" \
+    "$@" "$seams" "$sample" -o "$work/target.csv" --chart "$work/target.svg" \
+    </dev/null >"$work/paused.out" 2>"$work/paused.err" &
+  pid=$!
+  for _ in $(seq 600); do
+    grep -q "paused with" "$work/paused.err" && break
+    sleep 0.05
+  done
+  grep -q "paused with .*\.tmp-" "$work/paused.err" || fail "never paused at file $at: $(cat "$work/paused.err")"
+}
+
+# The files a run left as they were before it.
+old_files_kept() {
+  [ "$(cat "$work/target.csv")" = "old table" ] || fail "$1 changed the table"
+  # The chart's file comes first and waits, finished, for the table's.
+  [ "$(cat "$work/target.svg")" = "old chart" ] || fail "$1 changed the chart"
+}
+
+# Job control, so that a run in the background does not ignore SIGINT and
+# SIGQUIT.
+set -m
+
+# A signal that ends the run, at each temporary file: death by the signal
+# (128 + its number), the old files, no temporary file.
+for signal in INT TERM HUP; do
+  for paused_at in 1 2; do
+    start_paused "$paused_at"
+    kill -s "$signal" "$pid"
+    wait "$pid"
+    status=$?
+    [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal at file $paused_at: exit $status"
+    old_files_kept "SIG$signal at file $paused_at"
+    no_temporary_files "SIG$signal at file $paused_at"
+  done
+done
+
+# A signal ignored from the start stays ignored: sent while the run is
+# paused, it changes nothing, and the run goes on to its whole table, its
+# chart and its summary.
+for case in "HUP nohup" "TERM" "INT" "HUP"; do
+  set -- $case
+  signal=$1
+  shift
+  # The run itself, not a shell around it, must be the process signalled.
+  [ $# -gt 0 ] || set -- bash -c "trap '' $signal; exec \"\$@\"" ignoring
+  start_paused 1 "$@"
+  kill -s "$signal" "$pid"
+  sleep 0.1
+  touch "$work/resume"
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "SIG$signal ignored ($1): exit $status: $(cat "$work/paused.err")"
+  cmp -s "$work/table" "$work/target.csv" || fail "SIG$signal ignored ($1): another table"
+  grep -q "<svg" "$work/target.svg" || fail "SIG$signal ignored ($1): no chart"
+  grep -q "^wma-run: bars 5550, " "$work/paused.err" || fail "SIG$signal ignored ($1): no summary"
+  no_temporary_files "SIG$signal ignored ($1)"
+done
+set +m
+
+finish "wma-run signals"

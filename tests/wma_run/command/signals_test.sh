@@ -59,10 +59,32 @@ old_files_kept() {
 # SIGQUIT.
 set -m
 
+# The signals that must end the run cleanly: every one the system names
+# whose default action ends a process, but for KILL, which nothing can
+# catch, and the faults, which keep their default action (and a
+# sanitizer's handlers).
+keeps_running="CHLD CONT STOP TSTP TTIN TTOU URG WINCH"
+uncatchable_or_fault="KILL SEGV BUS FPE ILL ABRT TRAP SYS EMT"
+ending=()
+for number in $(seq 1 128); do
+  name=$(kill -l "$number" 2>/dev/null) || continue
+  [ -n "$name" ] || continue
+  case " $keeps_running $uncatchable_or_fault " in
+    *" $name "*) continue ;;
+  esac
+  ending+=("$name")
+done
+[ "${#ending[@]}" -ge 14 ] || fail "only ${#ending[@]} signals found: ${ending[*]}"
+
 # A signal that ends the run, at each temporary file: death by the signal
-# (128 + its number), the old files, no temporary file.
-for signal in INT TERM HUP; do
-  for paused_at in 1 2; do
+# (128 + its number; a core dump changes no status a shell shows), the
+# old files, no temporary file.
+for signal in "${ending[@]}"; do
+  case $signal in
+    INT | TERM | HUP | QUIT | PIPE | RTMAX) points="1 2" ;;
+    *) points=1 ;;
+  esac
+  for paused_at in $points; do
     start_paused "$paused_at"
     kill -s "$signal" "$pid"
     wait "$pid"
@@ -70,6 +92,7 @@ for signal in INT TERM HUP; do
     [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal at file $paused_at: exit $status"
     old_files_kept "SIG$signal at file $paused_at"
     no_temporary_files "SIG$signal at file $paused_at"
+    [ ! -s "$work/paused.out" ] || fail "SIG$signal at file $paused_at: wrote to standard output"
   done
 done
 
@@ -95,5 +118,20 @@ for case in "HUP nohup" "TERM" "INT" "HUP"; do
   no_temporary_files "SIG$signal ignored ($1)"
 done
 set +m
+
+# A reader that stops early: the run dies of SIGPIPE (141), quietly, and
+# leaves no temporary chart, whatever the shell that started the test
+# did with SIGPIPE.
+{
+  echo Close
+  seq 1 300000
+} >"$work/big.csv"
+rm -f "$work/c.svg"
+env --default-signal=PIPE "$seams" "$work/big.csv" --chart "$work/c.svg" 2>"$work/pipe.err" | head -1 >/dev/null
+status=${PIPESTATUS[0]}
+[ "$status" -eq 141 ] || fail "a reader that stops early: exit $status: $(cat "$work/pipe.err")"
+[ ! -s "$work/pipe.err" ] || fail "a reader that stops early: a message: $(cat "$work/pipe.err")"
+[ ! -e "$work/c.svg" ] || fail "a reader that stops early: the chart was put in place"
+no_temporary_files "a reader that stops early"
 
 finish "wma-run signals"

@@ -8,6 +8,7 @@
 #include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/base/test_seams.h"
 #include "tools/wma_run/system/files.h"
+#include "tools/wma_run/system/interrupts.h"
 
 namespace {
 

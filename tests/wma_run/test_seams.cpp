@@ -6,6 +6,10 @@
 //                                   in place, say so on standard error
 //                                   ("wma-run: paused with NAME in place")
 //                                   and wait for a signal
+//   WMA_TEST_PAUSE_BETWEEN_RENAMES=1  once the table is renamed into
+//                                   place and before the chart is, say so
+//                                   ("wma-run: paused between the renames")
+//                                   and pause
 //   WMA_TEST_RESUME_WHEN=PATH       a pause ends once a file PATH exists
 //   WMA_TEST_PROGRESS_AT_ONCE=1     the progress line is drawn from the start
 // Unset, each seam does nothing, as in wma-run.
@@ -57,6 +61,13 @@ void BeforeThreadStart(unsigned started) {
 void TemporaryFileInPlace(const std::string& created) {
   if (++TemporaryFiles != Setting("WMA_TEST_PAUSE_AT_TEMPORARY")) return;
   std::fprintf(stderr, "wma-run: paused with %s in place\n", created.c_str());
+  std::fflush(stderr);
+  Pause();
+}
+
+void BetweenRenames() {
+  if (Setting("WMA_TEST_PAUSE_BETWEEN_RENAMES") != 1) return;
+  std::fprintf(stderr, "wma-run: paused between the renames\n");
   std::fflush(stderr);
   Pause();
 }

@@ -117,6 +117,30 @@ for case in "HUP nohup" "TERM" "INT" "HUP"; do
   grep -q "^wma-run: bars 5550, " "$work/paused.err" || fail "SIG$signal ignored ($1): no summary"
   no_temporary_files "SIG$signal ignored ($1)"
 done
+# Between the two renames an interrupt waits for the second: the run
+# leaves both new files, never the new table beside the old chart.
+for signal in INT TERM PIPE RTMIN; do
+  rm -f "$work/resume"
+  printf 'old table\n' >"$work/target.csv"
+  printf 'old chart\n' >"$work/target.svg"
+  WMA_TEST_PAUSE_BETWEEN_RENAMES=1 WMA_TEST_RESUME_WHEN="$work/resume" \
+    "$seams" "$sample" -o "$work/target.csv" --chart "$work/target.svg" </dev/null 2>"$work/paused.err" &
+  pid=$!
+  for _ in $(seq 600); do
+    grep -q "paused between" "$work/paused.err" && break
+    sleep 0.05
+  done
+  kill -s "$signal" "$pid"
+  sleep 0.2
+  touch "$work/resume"
+  wait "$pid"
+  status=$?
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal between the renames: exit $status"
+  cmp -s "$work/table" "$work/target.csv" || fail "SIG$signal between the renames: not the new table"
+  grep -q "<svg" "$work/target.svg" || fail "SIG$signal between the renames: the new table beside the old chart"
+  ! grep -q "^wma-run: bars" "$work/paused.err" || fail "SIG$signal between the renames: a summary"
+  no_temporary_files "SIG$signal between the renames"
+done
 set +m
 
 # A reader that stops early: the run dies of SIGPIPE (141), quietly, and

@@ -24,6 +24,7 @@
 #include "tools/wma_run/output/table_writer.h"
 #include "tools/wma_run/system/console.h"
 #include "tools/wma_run/system/files.h"
+#include "tools/wma_run/system/interrupts.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string BaseName(const std::string& path) {
 // Reads the bars, runs the plug-in over them, writes the chart and the
 // table, and prints the summary. The chart is written first, beside its
 // file, and put in place only after the table: a run that fails leaves
-// both files as they were. Stores in incomplete the name of a place where
+// both files as they were, and an interrupt both old or both new. Stores in incomplete the name of a place where
 // a failure left part of the table (standard output). Throws the runner's
 // errors (base/errors.h), CPluginLoadError, and what the standard library
 // throws.
@@ -80,12 +81,18 @@ void Run(CCommandOptions options, CProgressLine& progress, std::string& incomple
   COutputFile out(options.OutputPath);
   try {
     WriteTable(table.Dates, *run.Host, out, writing);
+    // Written out first, so that no write waits on a reader while
+    // interrupts are held; then the two renames are one step for an
+    // interrupt: it leaves both old files or both new ones.
+    out.Finish();
+    const CInterruptsHeld held;
     out.Commit();
+    test_seams::BetweenRenames();
+    if (chart) chart->Commit();
   } catch (...) {
     incomplete = out.IncompleteAt();
     throw;
   }
-  if (chart) chart->Commit();
   progress.Clear();
   WriteMessage(stderr, "wma-run: " + FormatSummary(*run.Host, run.ExecuteCalls) + "\n");
 }

@@ -34,9 +34,21 @@ def read_all(master):
     return shown
 
 
-def run_on_terminal(arguments, table_to_terminal, at_once=True, errors_to_terminal=True):
+def become_terminal_user(as_nobody):
+    """In the child: the pseudo-terminal on standard input becomes its
+    controlling terminal, then the child drops to nobody when asked."""
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+    if as_nobody and os.getuid() == 0:
+        os.setgroups([])
+        os.setgid(65534)
+        os.setuid(65534)
+
+
+def run_on_terminal(arguments, table_to_terminal, at_once=True, errors_to_terminal=True, as_nobody=False):
     """The exit status and what the terminal shows of a run, and what its
-    standard error held when that was a file."""
+    standard error held when that was a file. as_nobody: as an ordinary
+    user when run as root, so that a runner that took a device's name for
+    a file to replace could not replace it."""
     master, slave = pty.openpty()
     environment = dict(os.environ)
     environment.pop("WMA_TEST_PROGRESS_AT_ONCE", None)
@@ -49,7 +61,7 @@ def run_on_terminal(arguments, table_to_terminal, at_once=True, errors_to_termin
                                    stdout=slave if table_to_terminal else elsewhere,
                                    stderr=slave if errors_to_terminal else errors,
                                    env=environment, start_new_session=True,
-                                   preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+                                   preexec_fn=lambda: become_terminal_user(as_nobody))
         os.close(slave)
         shown = read_all(master)
         os.close(master)
@@ -78,8 +90,26 @@ with tempfile.TemporaryDirectory() as work:
         ("the chart on the same terminal", [sample, "-o", table, "--chart", "-"], True, False),
         ("the table and chart in files", [sample, "-o", table, "--chart", chart], False, True),
     ]
-    for what, arguments, table_to_terminal, drawn in cases:
-        status, shown, _ = run_on_terminal(arguments, table_to_terminal)
+    # Outputs named otherwise than - : what each name leads to decides.
+    # These run as nobody in a folder of their own.
+    shared = os.path.join(work, "shared")
+    os.mkdir(shared)
+    os.chmod(shared, 0o777)
+    os.chmod(work, 0o755)
+    own_table = os.path.join(shared, "table.csv")
+    by_name = [
+        ("-o /dev/stdout, standard output the terminal", [sample, "-o", "/dev/stdout"], True, False),
+        ("-o /proc/self/fd/1, standard output the terminal", [sample, "-o", "/proc/self/fd/1"], True, False),
+        ("-o /dev/tty", [sample, "-o", "/dev/tty"], False, False),
+        ("--chart /dev/stdout, standard output the terminal",
+         [sample, "-o", own_table, "--chart", "/dev/stdout"], True, False),
+        ("--chart /dev/tty", [sample, "-o", own_table, "--chart", "/dev/tty"], False, False),
+        ("-o /dev/stdout, standard output a file", [sample, "-o", "/dev/stdout"], False, True),
+        ("-o /dev/null, standard output the terminal", [sample, "-o", "/dev/null"], True, True),
+    ]
+    runs = [case + (False,) for case in cases] + [case + (True,) for case in by_name]
+    for what, arguments, table_to_terminal, drawn, as_nobody in runs:
+        status, shown, _ = run_on_terminal(arguments, table_to_terminal, as_nobody=as_nobody)
         if status != 0:
             failures.append(f"{what}: exit {status}: {shown[-300:]!r}")
         elif (PROGRESS in shown) != drawn:

@@ -97,10 +97,16 @@ void Run(CCommandOptions options, CProgressLine& progress, std::string& incomple
   WriteMessage(stderr, "wma-run: " + FormatSummary(*run.Host, run.ExecuteCalls) + "\n");
 }
 
-// True when something of the run goes to standard output.
-bool WritesToStandardOutput(const CCommandOptions& options) {
-  return options.OutputPath.empty() || options.OutputPath == StandardOutputName ||
-         options.ChartPath == StandardOutputName;
+// True when what the output named path (as -o and --chart take it) leads
+// to is a terminal: standard output, a descriptor or a device, as the
+// name leads when the run starts.
+bool OutputIsTerminal(const std::string& path) {
+  if (path.empty() || path == StandardOutputName) return DescriptorIsTerminal(1);
+  COutputTarget target;
+  std::string reason;
+  if (!FindOutputTarget(path, target, reason)) return false;
+  if (target.Kind == COutputTarget::CKind::Descriptor) return DescriptorIsTerminal(target.Descriptor);
+  return target.Kind == COutputTarget::CKind::InPlace && PathIsTerminal(target.Path);
 }
 
 }  // namespace
@@ -110,7 +116,8 @@ int main(int argc, char** argv) {
   CCommandOptions options;
   std::string incomplete;
   // Only a person watching a terminal sees how a long run goes, and only
-  // where the line cannot fall among the table's rows.
+  // when no output goes to a terminal, where the line would fall among
+  // the rows.
   std::optional<CProgressLine> progress;
   const auto fail = [&](int code, const std::string& message) {
     if (progress) progress->Clear();
@@ -122,7 +129,8 @@ int main(int argc, char** argv) {
   };
   try {
     if (const std::optional<int> code = ParseCommandLine(CommandLineArguments(argc, argv), options)) return *code;
-    const bool draw = IsTerminal(stderr) && !(WritesToStandardOutput(options) && SameTerminal(stdout, stderr));
+    const bool draw = DescriptorIsTerminal(2) && !OutputIsTerminal(options.OutputPath) &&
+                      (options.ChartPath.empty() || !OutputIsTerminal(options.ChartPath));
     progress.emplace(draw ? stderr : nullptr, test_seams::ProgressDelay(std::chrono::milliseconds(1000)));
     Run(std::move(options), *progress, incomplete);
     return Done;

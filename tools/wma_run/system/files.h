@@ -87,10 +87,4 @@ bool NamesSameFile(const std::string& first, const std::string& second);
 // (/dev/stdout, or the file standard output was redirected to).
 bool NamesStandardOutput(const std::string& path);
 
-// True when file is a terminal (a console).
-bool IsTerminal(std::FILE* file) noexcept;
-
-// True when first and second are the same terminal.
-bool SameTerminal(std::FILE* first, std::FILE* second) noexcept;
-
 #endif  // WMA_TOOLS_WMA_RUN_SYSTEM_FILES_H_

@@ -252,12 +252,3 @@ bool NamesStandardOutput(const std::string& path) {
   struct stat output, named;
   return fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &named) == 0 && SameStatus(output, named);
 }
-
-bool IsTerminal(std::FILE* file) noexcept { return isatty(fileno(file)) != 0; }
-
-bool SameTerminal(std::FILE* first, std::FILE* second) noexcept {
-  struct stat one;
-  struct stat other;
-  return IsTerminal(first) && IsTerminal(second) && fstat(fileno(first), &one) == 0 &&
-         fstat(fileno(second), &other) == 0 && one.st_rdev == other.st_rdev;
-}

@@ -236,12 +236,3 @@ bool NamesStandardOutput(const std::string& path) {
   const std::optional<CFileIdentity> output = IdentityOf(GetStdHandle(STD_OUTPUT_HANDLE));
   return output && output == IdentityOf(WideText(path));
 }
-
-bool IsTerminal(std::FILE* file) noexcept { return _isatty(_fileno(file)) != 0; }
-
-bool SameTerminal(std::FILE* first, std::FILE* second) noexcept {
-  // A process has one console at most.
-  DWORD mode = 0;
-  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(first))), &mode) != 0 &&
-         GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(second))), &mode) != 0;
-}

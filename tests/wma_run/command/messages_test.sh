@@ -26,7 +26,8 @@ incomplete() { printf 'wma-run: %s: the table written there is incomplete' "$1";
 # lines CODE PATTERN... -- ARGS...: wma-run ARGS exits CODE, and its
 # standard error is one line for each PATTERN (an extended regular
 # expression matching the whole line), in order. Standard output goes to
-# $to ($work/out unless set), standard input is /dev/null; ulimit -f
+# $to ($work/out unless set; closed for closed), standard input is
+# /dev/null; ulimit -f
 # $file_limit when set, with SIGXFSZ ignored so that a write past it fails
 # as a full disk does.
 lines() {
@@ -42,6 +43,9 @@ lines() {
     if [ -n "${file_limit:-}" ]; then
       trap '' XFSZ
       ulimit -f "$file_limit"
+    fi
+    if [ "${to:-}" = closed ]; then
+      exec "$run" "$@" >&- 2>"$work/err" </dev/null
     fi
     exec "$run" "$@" >"${to:-$work/out}" 2>"$work/err" </dev/null
   )
@@ -92,6 +96,26 @@ lines 4 "wma-run: the plug-in's Execute threw: test plug-in: no prices today" --
 lines 6 "wma-run: out of memory while the plug-in's Execute ran.*" -- --plugin "$out_of_memory" "$sample"
 lines 5 "wma-run: $work/no/such/t\.csv: cannot open the file for writing: .*" -- "$sample" -o "$work/no/such/t.csv"
 lines 5 "wma-run: /dev/fd/9: cannot open the file for writing: Bad file descriptor" -- "$sample" -o /dev/fd/9
+
+# Nothing written, nothing said to be incomplete: standard output closed,
+# a device that takes no byte.
+closed="wma-run: standard output: cannot write the table: it is closed"
+to=closed lines 5 "$closed" -- "$sample"
+to=closed lines 5 "$closed" -- "$sample" -o /proc/self/fd/1
+to=closed lines 5 "$closed" -- "$sample" -o -
+to=closed lines 5 "wma-run: standard output: cannot write the chart: it is closed" -- \
+  "$sample" -o "$work/table.csv" --chart -
+to=closed lines 0 "$summary" -- "$sample" -o "$work/closed.csv"
+"$run" "$sample" >"$work/table" 2>/dev/null || fail "plain run failed"
+cmp -s "$work/table" "$work/closed.csv" || fail "standard output closed: another table in the -o file"
+if [ -w /dev/full ]; then
+  to=/dev/full lines 5 "wma-run: standard output: cannot write the table: No space left on device" -- "$sample"
+  lines 5 "wma-run: /dev/full: cannot write the file: No space left on device" -- "$sample" -o /dev/full
+fi
+# Standard error closed: a file the run opens does not take its place, so
+# no message lands in the table.
+"$run" "$sample" -o "$work/no-errors.csv" --chart "$work/no-errors.svg" 2>&- || fail "standard error closed: failed"
+cmp -s "$work/table" "$work/no-errors.csv" || fail "standard error closed: another table"
 
 # Failures once blocks have gone out: the second line where they stay.
 file_limit=2048

@@ -97,21 +97,41 @@ void Run(CCommandOptions options, CProgressLine& progress, std::string& incomple
   WriteMessage(stderr, "wma-run: " + FormatSummary(*run.Host, run.ExecuteCalls) + "\n");
 }
 
-// True when what the output named path (as -o and --chart take it) leads
-// to is a terminal: standard output, a descriptor or a device, as the
-// name leads when the run starts.
-bool OutputIsTerminal(const std::string& path) {
-  if (path.empty() || path == StandardOutputName) return DescriptorIsTerminal(1);
+// The descriptor already open that the output named path (as -o and
+// --chart take it) is written to: 1 for standard output; none for a name
+// opened or made.
+std::optional<int> OutputDescriptor(const std::string& path) {
+  if (path.empty() || path == StandardOutputName) return 1;
   COutputTarget target;
   std::string reason;
-  if (!FindOutputTarget(path, target, reason)) return false;
-  if (target.Kind == COutputTarget::CKind::Descriptor) return DescriptorIsTerminal(target.Descriptor);
-  return target.Kind == COutputTarget::CKind::InPlace && PathIsTerminal(target.Path);
+  if (!FindOutputTarget(path, target, reason) || target.Kind != COutputTarget::CKind::Descriptor) return std::nullopt;
+  return target.Descriptor;
+}
+
+// True when what the output named path leads to is a terminal: standard
+// output, a descriptor or a device, as the name leads when the run starts.
+bool OutputIsTerminal(const std::string& path) {
+  if (const std::optional<int> descriptor = OutputDescriptor(path)) return DescriptorIsTerminal(*descriptor);
+  COutputTarget target;
+  std::string reason;
+  return FindOutputTarget(path, target, reason) && target.Kind == COutputTarget::CKind::InPlace &&
+         PathIsTerminal(target.Path);
+}
+
+// Refuses, before anything is read, an output for standard output when
+// that was closed: nothing could be written there.
+void RequireOpenStandardOutput(const CCommandOptions& options) {
+  const auto refuse = [](const char* contents) {
+    throw COutputError(std::string("standard output: cannot write ") + contents + ": it is closed");
+  };
+  if (OutputDescriptor(options.OutputPath) == 1) refuse("the table");
+  if (!options.ChartPath.empty() && OutputDescriptor(options.ChartPath) == 1) refuse("the chart");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool outputClosed = FillClosedStandardDescriptors();
   UseBinaryStandardStreams();
   CCommandOptions options;
   std::string incomplete;
@@ -129,6 +149,7 @@ int main(int argc, char** argv) {
   };
   try {
     if (const std::optional<int> code = ParseCommandLine(CommandLineArguments(argc, argv), options)) return *code;
+    if (outputClosed) RequireOpenStandardOutput(options);
     const bool draw = DescriptorIsTerminal(2) && !OutputIsTerminal(options.OutputPath) &&
                       (options.ChartPath.empty() || !OutputIsTerminal(options.ChartPath));
     progress.emplace(draw ? stderr : nullptr, test_seams::ProgressDelay(std::chrono::milliseconds(1000)));

@@ -101,8 +101,11 @@ COutputFile::~COutputFile() {
 }
 
 void COutputFile::Write(const char* data, std::size_t size) {
-  Written_ += size;
-  if (std::fwrite(data, 1, size, File_) != size) Failed(LastErrorReason());
+  // Only what the stream took counts: a place that took no byte holds
+  // nothing incomplete.
+  const std::size_t taken = std::fwrite(data, 1, size, File_);
+  Written_ += taken;
+  if (taken != size) Failed(LastErrorReason());
 }
 
 void COutputFile::Finish() {

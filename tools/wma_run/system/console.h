@@ -20,6 +20,12 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // Windows console, which shows those.
 void WriteMessage(std::FILE* stream, const std::string& message);
 
+// Opens the null device on each of standard input, output and error that
+// is closed, so that no file the program opens later takes its number and
+// gets what was meant for it. True when standard output was closed.
+// Call before any file is opened. On Windows, does nothing: false.
+bool FillClosedStandardDescriptors() noexcept;
+
 // True when descriptor (2 for standard error) is open on a terminal; on
 // Windows, on the console (a process has one at most).
 bool DescriptorIsTerminal(int descriptor) noexcept;

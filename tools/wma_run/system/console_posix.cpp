@@ -16,6 +16,18 @@ void WriteMessage(std::FILE* stream, const std::string& message) {
   std::fflush(stream);
 }
 
+bool FillClosedStandardDescriptors() noexcept {
+  bool outputClosed = false;
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) >= 0) continue;
+    // open takes the lowest free number: this one.
+    const int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != descriptor) close(opened);
+    if (descriptor == 1) outputClosed = true;
+  }
+  return outputClosed;
+}
+
 bool DescriptorIsTerminal(int descriptor) noexcept { return isatty(descriptor) != 0; }
 
 bool PathIsTerminal(const std::string& path) noexcept {

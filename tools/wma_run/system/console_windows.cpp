@@ -75,6 +75,8 @@ void WriteMessage(std::FILE* stream, const std::string& message) {
   std::fflush(stream);
 }
 
+bool FillClosedStandardDescriptors() noexcept { return false; }
+
 bool DescriptorIsTerminal(int descriptor) noexcept {
   // _isatty holds for every character device, NUL too; only the console
   // has a console mode.

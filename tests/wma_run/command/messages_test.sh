@@ -11,6 +11,9 @@
 #                                     (standard output, a descriptor, a
 #                                     FIFO), never for a file replaced
 #                                     nor for an error before any block
+#   "NAME: the chart written there is complete"   after a failure of the
+#                                     table once a chart went whole to a
+#                                     stream
 # Usage: messages_test.sh WMA_RUN SAMPLE THROWING_PLUGIN OUT_OF_MEMORY_PLUGIN
 set -u
 run=$1 sample=$2 throwing=$3 out_of_memory=$4
@@ -127,7 +130,19 @@ to=/dev/null lines 5 "wma-run: /dev/fd/3: cannot write the file: File too large"
 printf 'old table\n' >"$work/kept.csv"
 lines 5 "wma-run: $work/kept\.csv: cannot write the file: File too large" -- "$work/big.csv" -o "$work/kept.csv"
 [ "$(cat "$work/kept.csv")" = "old table" ] || fail "a table that failed replaced its file"
+# A chart on a stream is whole there before the table is written: a
+# table that then fails says so; a chart in a file says nothing, as it
+# is kept out of place.
+lines 5 "wma-run: $work/kept\.csv: cannot write the file: File too large" \
+  "wma-run: standard output: the chart written there is complete" -- "$work/big.csv" -o "$work/kept.csv" --chart -
+tail -c 7 "$work/out" | grep -q '</svg>' || fail "the chart on standard output is not whole"
 unset file_limit
+to=/dev/null lines 5 "wma-run: $work/no/such/t\.csv: cannot open the file for writing: .*" \
+  "wma-run: /dev/fd/3: the chart written there is complete" -- \
+  "$sample" -o "$work/no/such/t.csv" --chart /dev/fd/3 3>"$work/fd3.svg"
+tail -c 7 "$work/fd3.svg" | grep -q '</svg>' || fail "the chart on /dev/fd/3 is not whole"
+lines 5 "wma-run: $work/no/such/t\.csv: cannot open the file for writing: .*" -- \
+  "$sample" -o "$work/no/such/t.csv" --chart "$work/chart.svg"
 # A FIFO whose reader goes away after a byte, with SIGPIPE ignored: the
 # write fails, the reader had a prefix.
 mkfifo "$work/fifo"

@@ -33,14 +33,22 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// What a failed run left where bytes stay (standard output, a descriptor,
+// a device): the places, as messages show them, of part of the table and
+// of a chart written in full. Empty when none.
+struct CLeftOnStreams {
+  std::string PartOfTable;
+  std::string WholeChart;
+};
+
 // Reads the bars, runs the plug-in over them, writes the chart and the
 // table, and prints the summary. The chart is written first, beside its
 // file, and put in place only after the table: a run that fails leaves
-// both files as they were, and an interrupt both old or both new. Stores in incomplete the name of a place where
-// a failure left part of the table (standard output). Throws the runner's
-// errors (base/errors.h), CPluginLoadError, and what the standard library
-// throws.
-void Run(CCommandOptions options, CProgressLine& progress, std::string& incomplete) {
+// both files as they were, and an interrupt both old or both new. A chart
+// on a stream is complete there before the table is written. Stores in
+// left what a failure left on streams. Throws the runner's errors
+// (base/errors.h), CPluginLoadError, and what the standard library throws.
+void Run(CCommandOptions options, CProgressLine& progress, CLeftOnStreams& left) {
   CPriceTable table;
   std::string source;
   {
@@ -78,19 +86,21 @@ void Run(CCommandOptions options, CProgressLine& progress, std::string& incomple
   CWriteOptions writing;
   writing.Threads = options.Threads;
   writing.Progress = &progress;
-  COutputFile out(options.OutputPath);
+  std::optional<COutputFile> out;
   try {
-    WriteTable(table.Dates, *run.Host, out, writing);
+    out.emplace(options.OutputPath);
+    WriteTable(table.Dates, *run.Host, *out, writing);
     // Written out first, so that no write waits on a reader while
     // interrupts are held; then the two renames are one step for an
     // interrupt: it leaves both old files or both new ones.
-    out.Finish();
+    out->Finish();
     const CInterruptsHeld held;
-    out.Commit();
+    out->Commit();
     test_seams::BetweenRenames();
     if (chart) chart->Commit();
   } catch (...) {
-    incomplete = out.IncompleteAt();
+    if (out) left.PartOfTable = out->IncompleteAt();
+    if (chart) left.WholeChart = chart->StreamedTo();
     throw;
   }
   progress.Clear();
@@ -134,7 +144,7 @@ int main(int argc, char** argv) {
   const bool outputClosed = FillClosedStandardDescriptors();
   UseBinaryStandardStreams();
   CCommandOptions options;
-  std::string incomplete;
+  CLeftOnStreams left;
   // Only a person watching a terminal sees how a long run goes, and only
   // when no output goes to a terminal, where the line would fall among
   // the rows.
@@ -142,8 +152,10 @@ int main(int argc, char** argv) {
   const auto fail = [&](int code, const std::string& message) {
     if (progress) progress->Clear();
     std::string text = "wma-run: " + TerminalSafe(message) + "\n";
-    if (!incomplete.empty())
-      text += "wma-run: " + TerminalSafe(incomplete) + ": the table written there is incomplete\n";
+    if (!left.PartOfTable.empty())
+      text += "wma-run: " + TerminalSafe(left.PartOfTable) + ": the table written there is incomplete\n";
+    if (!left.WholeChart.empty())
+      text += "wma-run: " + TerminalSafe(left.WholeChart) + ": the chart written there is complete\n";
     WriteMessage(stderr, text);
     return code;
   };
@@ -153,7 +165,7 @@ int main(int argc, char** argv) {
     const bool draw = DescriptorIsTerminal(2) && !OutputIsTerminal(options.OutputPath) &&
                       (options.ChartPath.empty() || !OutputIsTerminal(options.ChartPath));
     progress.emplace(draw ? stderr : nullptr, test_seams::ProgressDelay(std::chrono::milliseconds(1000)));
-    Run(std::move(options), *progress, incomplete);
+    Run(std::move(options), *progress, left);
     return Done;
   } catch (const CUsageError& e) {
     return fail(BadUsage, std::string(e.what()) + "\nRun with --help for more information.");

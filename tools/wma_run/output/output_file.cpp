@@ -132,8 +132,10 @@ void COutputFile::Commit() {
   Committed_ = true;
 }
 
-std::string COutputFile::IncompleteAt() const {
-  if (Committed_ || !Temporary_.empty() || Written_ == 0) return std::string();
+std::string COutputFile::IncompleteAt() const { return Committed_ ? std::string() : StreamedTo(); }
+
+std::string COutputFile::StreamedTo() const {
+  if (!Temporary_.empty() || !Target_.empty() || Written_ == 0) return std::string();
   return Path_.empty() ? "standard output" : DisplayName(Path_);
 }
 

@@ -58,6 +58,10 @@ class COutputFile : public CByteSink {
   // device) and Commit was not reached: the name of that place as messages
   // show it, since what was written there is incomplete. Else empty.
   std::string IncompleteAt() const;
+  // When bytes went where they stay (standard output, a descriptor, a
+  // device), Commit reached or not: the name of that place as messages
+  // show it. Else empty.
+  std::string StreamedTo() const;
 
  private:
   [[noreturn]] void Failed(const std::string& reason) const;

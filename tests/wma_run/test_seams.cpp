@@ -6,6 +6,11 @@
 //                                   in place, say so on standard error
 //                                   ("wma-run: paused with NAME in place")
 //                                   and wait for a signal
+//   WMA_TEST_PAUSE_BETWEEN_RENAMES=1  once the table is renamed into
+//                                   place and before the chart is, say so
+//                                   ("wma-run: paused between the renames")
+//                                   and pause
+//   WMA_TEST_RESUME_WHEN=PATH       a pause ends once a file PATH exists
 //   WMA_TEST_PROGRESS_AT_ONCE=1     the progress line is drawn from the start
 //   WMA_TEST_GENERAL_READER=1       every row goes through the general
 //                                   reader, none through the fast path
@@ -31,6 +36,20 @@ long Setting(const char* name) {
 
 std::atomic<long> TemporaryFiles{0};
 
+// Waits for a signal, or until the file WMA_TEST_RESUME_WHEN names exists.
+void Pause() {
+  const char* const resume = std::getenv("WMA_TEST_RESUME_WHEN");
+  for (;;) {
+    if (resume != nullptr) {
+      if (std::FILE* const file = std::fopen(resume, "rb")) {
+        std::fclose(file);
+        return;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 namespace test_seams {
@@ -46,7 +65,14 @@ void TemporaryFileInPlace(const std::string& created) {
   if (++TemporaryFiles != Setting("WMA_TEST_PAUSE_AT_TEMPORARY")) return;
   std::fprintf(stderr, "wma-run: paused with %s in place\n", created.c_str());
   std::fflush(stderr);
-  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  Pause();
+}
+
+void BetweenRenames() {
+  if (Setting("WMA_TEST_PAUSE_BETWEEN_RENAMES") != 1) return;
+  std::fprintf(stderr, "wma-run: paused between the renames\n");
+  std::fflush(stderr);
+  Pause();
 }
 
 std::chrono::milliseconds ProgressDelay(std::chrono::milliseconds delay) {

@@ -13,6 +13,14 @@ expect() {
   [ "$status" -eq "$code" ] || fail "wma-run $*: exit $status, expected $code ($(head -c 300 "$work/err"))"
   [ ! -s "$work/out" ] || fail "wma-run $*: wrote to standard output on error"
   grep -Eq -- "$pattern" "$work/err" || fail "wma-run $*: stderr '$(head -c 300 "$work/err")' lacks /$pattern/"
+  # The help line ends a usage error and no other failure; no failure
+  # prints the summary.
+  if [ "$code" -eq 2 ]; then
+    [ "$(tail -n 1 "$work/err")" = "Run with --help for more information." ] || fail "wma-run $*: no help line last"
+  else
+    ! grep -q "Run with --help" "$work/err" || fail "wma-run $*: a help line after exit $code"
+  fi
+  ! grep -q "^wma-run: bars " "$work/err" || fail "wma-run $*: the summary after exit $code"
 }
 
 # Under a sanitizer no address-space limit can be set: its runtime needs

@@ -2,9 +2,8 @@
 # Where wma-run's output goes and what stays behind: -o through links, to
 # descriptors, FIFOs, the null device and files of every kind, their mode,
 # owner and group, as the user running the test and as nobody; a table
-# formatted on fewer
-# threads when threads cannot start; an interrupted run, which leaves no
-# temporary file; and input that fits in a memory limit, read under it.
+# formatted on fewer threads when threads cannot start; and input that fits
+# in a memory limit, read under it. Interrupts: signals_test.sh.
 # Usage: outputs_test.sh WMA_RUN WMA_RUN_TEST_SEAMS SAMPLE
 set -u
 run=$1 seams=$2 sample=$3
@@ -279,35 +278,6 @@ for started in 0 1 3; do
     fail "$started of 4 threads started: $(cat "$work/threads.err")"
   same_table "$work/threads.csv" "$started of 4 threads started"
 done
-
-# An interrupt once the temporary file is in place: the run dies of the
-# signal, the target is as it was and no temporary file is left, the
-# chart's included. Job control, so that the background run does not
-# ignore SIGINT.
-set -m
-for signal in INT TERM HUP; do
-  for paused_at in 1 2; do
-    printf 'old table\n' >"$work/target.csv"
-    printf 'old chart\n' >"$work/target.svg"
-    WMA_TEST_PAUSE_AT_TEMPORARY=$paused_at "$seams" "$sample" -o "$work/target.csv" --chart "$work/target.svg" \
-      2>"$work/paused.err" &
-    pid=$!
-    for _ in $(seq 600); do
-      grep -q "paused with" "$work/paused.err" && break
-      sleep 0.05
-    done
-    grep -q "paused with .*\.tmp-" "$work/paused.err" || fail "SIG$signal: never paused: $(cat "$work/paused.err")"
-    kill -s "$signal" "$pid"
-    wait "$pid"
-    status=$?
-    [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal at file $paused_at: exit $status"
-    [ "$(cat "$work/target.csv")" = "old table" ] || fail "SIG$signal at file $paused_at changed the table"
-    # The chart's file comes first and waits, finished, for the table's.
-    [ "$(cat "$work/target.svg")" = "old chart" ] || fail "SIG$signal at file $paused_at changed the chart"
-    no_temporary_files "SIG$signal at file $paused_at"
-  done
-done
-set +m
 
 # Input that fits in memory is read under a limit it fits in, whatever its
 # first rows say: a first date of 200 KB, and short first rows before

@@ -24,6 +24,10 @@ void BeforeThreadStart(unsigned started);
 // registered for removal on an interrupt. May pause the program for good.
 void TemporaryFileInPlace(const std::string& created);
 
+// Called between the table's rename into place and the chart's, while
+// interrupts are held. May pause the program.
+void BetweenRenames();
+
 // The time a run lasts before its progress line is drawn: delay, or less.
 std::chrono::milliseconds ProgressDelay(std::chrono::milliseconds delay);
 

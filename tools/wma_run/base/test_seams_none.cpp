@@ -7,6 +7,8 @@ void BeforeThreadStart(unsigned) {}
 
 void TemporaryFileInPlace(const std::string&) {}
 
+void BetweenRenames() {}
+
 std::chrono::milliseconds ProgressDelay(std::chrono::milliseconds delay) { return delay; }
 
 bool PlainRowFastPath(bool on) { return on; }

@@ -24,6 +24,7 @@
 #include "tools/wma_run/output/table_writer.h"
 #include "tools/wma_run/system/console.h"
 #include "tools/wma_run/system/files.h"
+#include "tools/wma_run/system/interrupts.h"
 
 namespace {
 
@@ -32,14 +33,22 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// What a failed run left where bytes stay (standard output, a descriptor,
+// a device): the places, as messages show them, of part of the table and
+// of a chart written in full. Empty when none.
+struct CLeftOnStreams {
+  std::string PartOfTable;
+  std::string WholeChart;
+};
+
 // Reads the bars, runs the plug-in over them, writes the chart and the
 // table, and prints the summary. The chart is written first, beside its
 // file, and put in place only after the table: a run that fails leaves
-// both files as they were. Stores in incomplete the name of a place where
-// a failure left part of the table (standard output). Throws the runner's
-// errors (base/errors.h), CPluginLoadError, and what the standard library
-// throws.
-void Run(CCommandOptions options, CProgressLine& progress, std::string& incomplete) {
+// both files as they were, and an interrupt both old or both new. A chart
+// on a stream is complete there before the table is written. Stores in
+// left what a failure left on streams. Throws the runner's errors
+// (base/errors.h), CPluginLoadError, and what the standard library throws.
+void Run(CCommandOptions options, CProgressLine& progress, CLeftOnStreams& left) {
   // The outputs are opened first, so that one that cannot be written (a
   // read-only file, a folder that takes no new file) is refused before the
   // input is read; nothing is written to them before the plug-in has run,
@@ -87,44 +96,82 @@ void Run(CCommandOptions options, CProgressLine& progress, std::string& incomple
   writing.Progress = &progress;
   try {
     WriteTable(table.Dates, *run.Host, out, writing);
+    // Written out first, so that no write waits on a reader while
+    // interrupts are held; then the two renames are one step for an
+    // interrupt: it leaves both old files or both new ones.
+    out.Finish();
+    const CInterruptsHeld held;
     out.Commit();
+    test_seams::BetweenRenames();
+    if (chart) chart->Commit();
   } catch (...) {
-    incomplete = out.IncompleteAt();
+    left.PartOfTable = out.IncompleteAt();
+    if (chart) left.WholeChart = chart->StreamedTo();
     throw;
   }
-  if (chart) chart->Commit();
   progress.Clear();
   WriteMessage(stderr, "wma-run: " + FormatSummary(*run.Host, run.ExecuteCalls) + "\n");
 }
 
-// True when something of the run goes to standard output.
-bool WritesToStandardOutput(const CCommandOptions& options) {
-  return options.OutputPath.empty() || options.OutputPath == StandardOutputName ||
-         options.ChartPath == StandardOutputName;
+// The descriptor already open that the output named path (as -o and
+// --chart take it) is written to: 1 for standard output; none for a name
+// opened or made.
+std::optional<int> OutputDescriptor(const std::string& path) {
+  if (path.empty() || path == StandardOutputName) return 1;
+  COutputTarget target;
+  std::string reason;
+  if (!FindOutputTarget(path, target, reason) || target.Kind != COutputTarget::CKind::Descriptor) return std::nullopt;
+  return target.Descriptor;
+}
+
+// True when what the output named path leads to is a terminal: standard
+// output, a descriptor or a device, as the name leads when the run starts.
+bool OutputIsTerminal(const std::string& path) {
+  if (const std::optional<int> descriptor = OutputDescriptor(path)) return DescriptorIsTerminal(*descriptor);
+  COutputTarget target;
+  std::string reason;
+  return FindOutputTarget(path, target, reason) && target.Kind == COutputTarget::CKind::InPlace &&
+         PathIsTerminal(target.Path);
+}
+
+// Refuses, before anything is read, an output for standard output when
+// that was closed: nothing could be written there.
+void RequireOpenStandardOutput(const CCommandOptions& options) {
+  const auto refuse = [](const char* contents) {
+    throw COutputError(std::string("standard output: cannot write ") + contents + ": it is closed");
+  };
+  if (OutputDescriptor(options.OutputPath) == 1) refuse("the table");
+  if (!options.ChartPath.empty() && OutputDescriptor(options.ChartPath) == 1) refuse("the chart");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool outputClosed = FillClosedStandardDescriptors();
   UseBinaryStandardStreams();
   CCommandOptions options;
-  std::string incomplete;
+  CLeftOnStreams left;
   // Only a person watching a terminal sees how a long run goes, and only
-  // where the line cannot fall among the table's rows.
+  // when no output goes to a terminal, where the line would fall among
+  // the rows.
   std::optional<CProgressLine> progress;
   const auto fail = [&](int code, const std::string& message) {
     if (progress) progress->Clear();
     std::string text = "wma-run: " + TerminalSafe(message) + "\n";
-    if (!incomplete.empty())
-      text += "wma-run: " + TerminalSafe(incomplete) + ": the table written there is incomplete\n";
+    if (!left.PartOfTable.empty())
+      text += "wma-run: " + TerminalSafe(left.PartOfTable) + ": the table written there is incomplete\n";
+    if (!left.WholeChart.empty())
+      text += "wma-run: " + TerminalSafe(left.WholeChart) + ": the chart written there is complete\n";
     WriteMessage(stderr, text);
     return code;
   };
   try {
     if (const std::optional<int> code = ParseCommandLine(CommandLineArguments(argc, argv), options)) return *code;
-    const bool draw = IsTerminal(stderr) && !(WritesToStandardOutput(options) && SameTerminal(stdout, stderr));
+    if (outputClosed) RequireOpenStandardOutput(options);
+    const bool draw = DescriptorIsTerminal(2) && !OutputIsTerminal(options.OutputPath) &&
+                      (options.ChartPath.empty() || !OutputIsTerminal(options.ChartPath));
     progress.emplace(draw ? stderr : nullptr, test_seams::ProgressDelay(std::chrono::milliseconds(1000)));
-    Run(std::move(options), *progress, incomplete);
+    Run(std::move(options), *progress, left);
     return Done;
   } catch (const CUsageError& e) {
     return fail(BadUsage, std::string(e.what()) + "\nRun with --help for more information.");

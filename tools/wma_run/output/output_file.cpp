@@ -8,6 +8,7 @@
 #include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/base/test_seams.h"
 #include "tools/wma_run/system/files.h"
+#include "tools/wma_run/system/interrupts.h"
 
 namespace {
 
@@ -105,8 +106,11 @@ COutputFile::~COutputFile() {
 }
 
 void COutputFile::Write(const char* data, std::size_t size) {
-  Written_ += size;
-  if (std::fwrite(data, 1, size, File_) != size) Failed(LastErrorReason());
+  // Only what the stream took counts: a place that took no byte holds
+  // nothing incomplete.
+  const std::size_t taken = std::fwrite(data, 1, size, File_);
+  Written_ += taken;
+  if (taken != size) Failed(LastErrorReason());
 }
 
 void COutputFile::Finish() {
@@ -133,8 +137,10 @@ void COutputFile::Commit() {
   Committed_ = true;
 }
 
-std::string COutputFile::IncompleteAt() const {
-  if (Committed_ || !Temporary_.empty() || Written_ == 0) return std::string();
+std::string COutputFile::IncompleteAt() const { return Committed_ ? std::string() : StreamedTo(); }
+
+std::string COutputFile::StreamedTo() const {
+  if (!Temporary_.empty() || !Target_.empty() || Written_ == 0) return std::string();
   return Path_.empty() ? "standard output" : DisplayName(Path_);
 }
 

@@ -8,8 +8,8 @@
 // A regular file is replaced through a temporary file beside it (beside
 // the link's final target, for a symbolic link, which stays a link).
 // Every temporary file is registered, for as long as it exists, in one
-// registry that an interrupt (SIGINT, SIGTERM, SIGHUP; Ctrl-C, Ctrl-Break)
-// empties before the program dies of it. Each COutputFile belongs to one
+// registry that an interrupt (system/interrupts.h) empties before the
+// program dies of it. Each COutputFile belongs to one
 // thread; the registry may be used from any.
 #ifndef WMA_TOOLS_WMA_RUN_OUTPUT_OUTPUT_FILE_H_
 #define WMA_TOOLS_WMA_RUN_OUTPUT_OUTPUT_FILE_H_
@@ -61,6 +61,10 @@ class COutputFile : public CByteSink {
   // device) and Commit was not reached: the name of that place as messages
   // show it, since what was written there is incomplete. Else empty.
   std::string IncompleteAt() const;
+  // When bytes went where they stay (standard output, a descriptor, a
+  // device), Commit reached or not: the name of that place as messages
+  // show it. Else empty.
+  std::string StreamedTo() const;
 
  private:
   [[noreturn]] void Failed(const std::string& reason) const;

@@ -74,3 +74,34 @@ void WriteMessage(std::FILE* stream, const std::string& message) {
   std::fwrite(message.data(), 1, message.size(), stream);
   std::fflush(stream);
 }
+
+bool FillClosedStandardDescriptors() noexcept { return false; }
+
+bool DescriptorIsTerminal(int descriptor) noexcept {
+  // _isatty holds for every character device, NUL too; only the console
+  // has a console mode.
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)), &mode) != 0;
+}
+
+bool PathIsTerminal(const std::string& path) noexcept {
+  try {
+    const std::wstring wide = WideText(path);
+    const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const HANDLE probe = CreateFileW(wide.c_str(), 0, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return false;
+    const bool device = GetFileType(probe) == FILE_TYPE_CHAR;
+    CloseHandle(probe);
+    if (!device) return false;
+    // A console's mode is read through a handle that may read and write.
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    DWORD mode = 0;
+    const bool console = GetConsoleMode(handle, &mode) != 0;
+    CloseHandle(handle);
+    return console;
+  } catch (...) {  // no memory for the wide name
+    return false;
+  }
+}

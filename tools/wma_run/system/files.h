@@ -2,9 +2,9 @@
 // UTF-8 on every platform (Windows takes them through its wide-character
 // API): opening, the size of an open file, a wider pipe, where a name for
 // writing leads, whether two names are one file, a new file beside
-// another, replacing one file by another in one step, and removing files
-// when the program is interrupted. The
-// build picks files_posix.cpp or files_windows.cpp.
+// another, and replacing one file by another in one step (interrupts.h
+// removes files when the program is interrupted). The build picks
+// files_posix.cpp or files_windows.cpp.
 //
 // Functions that fail store the system's reason in the reason they are
 // given ("Permission denied"), for the caller's message.
@@ -100,39 +100,5 @@ bool IsNullDevice(const std::string& path);
 // True when path names the file that standard output writes to
 // (/dev/stdout, or the file standard output was redirected to).
 bool NamesStandardOutput(const std::string& path);
-
-// True when file is a terminal (a console).
-bool IsTerminal(std::FILE* file) noexcept;
-
-// True when first and second are the same terminal.
-bool SameTerminal(std::FILE* first, std::FILE* second) noexcept;
-
-// Interrupts: SIGINT, SIGTERM and SIGHUP (those not ignored when the
-// program started) on POSIX, Ctrl-C and Ctrl-Break on Windows. The first
-// call installs a handler that calls cleanup, then ends the program as
-// the interrupt would have (death by the signal, STATUS_CONTROL_C_EXIT);
-// later calls do nothing. cleanup runs in a signal handler, or on a
-// thread of its own, at any moment: it may only call async-signal-safe
-// functions, RemoveFileOnInterrupt among them, and must not wait.
-void CallOnInterrupt(void (*cleanup)() noexcept);
-
-// While one lives, no interrupt's cleanup runs on this thread (POSIX: the
-// signals are blocked on it; Windows: the handler waits), so that a file
-// is created and registered, or unregistered and renamed, in one step.
-// REQUIRES: no other thread of the program takes the interrupts meanwhile.
-class CInterruptsHeld {
- public:
-  CInterruptsHeld() noexcept;
-  ~CInterruptsHeld();
-  CInterruptsHeld(const CInterruptsHeld&) = delete;
-  CInterruptsHeld& operator=(const CInterruptsHeld&) = delete;
-
- private:
-  alignas(8) unsigned char Saved_[128];  // the platform's saved state (a signal mask)
-};
-
-// Removes the file whose name is the NUL-terminated UTF-8 text path, with
-// async-signal-safe calls only.
-void RemoveFileOnInterrupt(const char* path) noexcept;
 
 #endif  // WMA_TOOLS_WMA_RUN_SYSTEM_FILES_H_

@@ -1,7 +1,5 @@
 #include <fcntl.h>
 #include <limits.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -310,62 +307,3 @@ bool NamesStandardOutput(const std::string& path) {
   struct stat output, named;
   return fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &named) == 0 && SameStatus(output, named);
 }
-
-bool IsTerminal(std::FILE* file) noexcept { return isatty(fileno(file)) != 0; }
-
-bool SameTerminal(std::FILE* first, std::FILE* second) noexcept {
-  struct stat one;
-  struct stat other;
-  return IsTerminal(first) && IsTerminal(second) && fstat(fileno(first), &one) == 0 &&
-         fstat(fileno(second), &other) == 0 && one.st_rdev == other.st_rdev;
-}
-
-namespace {
-
-constexpr int Interrupts[] = {SIGINT, SIGTERM, SIGHUP};
-void (*InterruptCleanup)() noexcept = nullptr;
-
-extern "C" void OnInterrupt(int signal) {
-  InterruptCleanup();
-  // The signal is blocked while its handler runs: raised again under its
-  // default action, it ends the program once the handler returns.
-  ::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-sigset_t InterruptSet() noexcept {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int signal : Interrupts) sigaddset(&set, signal);
-  return set;
-}
-
-}  // namespace
-
-void CallOnInterrupt(void (*cleanup)() noexcept) {
-  if (InterruptCleanup != nullptr) return;
-  InterruptCleanup = cleanup;
-  for (const int signal : Interrupts) {
-    struct sigaction action;
-    // A signal ignored from the start (nohup) stays ignored.
-    if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    for (const int other : Interrupts) sigaddset(&action.sa_mask, other);
-    sigaction(signal, &action, nullptr);
-  }
-}
-
-static_assert(sizeof(sigset_t) <= 128, "CInterruptsHeld::Saved_ holds a signal mask");
-
-CInterruptsHeld::CInterruptsHeld() noexcept {
-  const sigset_t set = InterruptSet();
-  pthread_sigmask(SIG_BLOCK, &set, new (Saved_) sigset_t);
-}
-
-CInterruptsHeld::~CInterruptsHeld() {
-  pthread_sigmask(SIG_SETMASK, std::launder(reinterpret_cast<const sigset_t*>(Saved_)), nullptr);
-}
-
-void RemoveFileOnInterrupt(const char* path) noexcept { unlink(path); }

@@ -72,7 +72,7 @@ CRun RunPlugin(ExecuteFunction execute, CBarPieces pieces, const CRunOptions& op
   CHostData& host = *run.Host;
   if (options.Length) host.SetInput(*options.Length);
   host.Data()->CurBar = options.StartBar;
-  if (options.HistoryBars) {
+  if (history > 0) {
     if (progress != nullptr) progress->Report("running Execute", history, 0, 0);
     CallExecute(execute, host);
     run.ExecuteCalls = 1;

@@ -265,7 +265,7 @@ for start in ("0", "1", "+2", "3", "2147483647", "+2147483647", "-1", "-21474836
     out, _ = expect_runs("start bar", ["--start-bar", start, BARS_FILE])
     # The formula runs from the start bar (from bar 0 when it is negative)
     # to the last; started past the last, it plots no line at all.
-    header, *rows = out.decode().splitlines()
+    header, *rows = out.decode().splitlines() or [""]
     check(len(rows) == BAR_COUNT, "start bar %s" % start, "table %r" % out)
     first = max(int(start), 0)
     if first >= BAR_COUNT:

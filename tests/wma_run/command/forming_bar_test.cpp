@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -291,6 +292,39 @@ TEST(FormingBar, TheExtremesHoldEveryCloseShownSoFar) {
     EXPECT_EQ(forming.High, highest) << tick;
     EXPECT_EQ(forming.Low, lowest) << tick;
   }
+}
+
+// The largest count of updates the command line takes: the path, the
+// extremes and the volume hold at its first and last updates as at any
+// count, the steps counted from the second extreme without wrapping.
+TEST(FormingBar, HoldsForTheLargestCountOfUpdates) {
+  constexpr unsigned Top = std::numeric_limits<unsigned>::max();
+  const CBar rising = Bar(10, 14, 8, 12, 1e9);  // low 8 first, then high 14, then down to 12
+  // Step k of the Top - 3 even steps from 14 to 12, counted in 64 bits.
+  const auto step = [](std::uint64_t k) { return 14.0 - 2.0 * static_cast<double>(k) / double{Top - 3}; };
+  const auto volume = [](std::uint64_t tick) { return 1e9 * static_cast<double>(tick) / double{Top}; };
+  struct Case {
+    unsigned Tick;
+    double Close, High, Low;
+  };
+  for (const Case& c :
+       {Case{1, 10, 10, 10}, Case{2, 8, 10, 8}, Case{3, 14, 14, 8}, Case{4, step(1), 14, 8}, Case{5, step(2), 14, 8},
+        Case{Top / 2, step(Top / 2 - 3), 14, 8}, Case{Top - 2, step(std::uint64_t{Top} - 5), 14, 8},
+        Case{Top - 1, step(std::uint64_t{Top} - 4), 14, 8}}) {
+    SCOPED_TRACE("update " + std::to_string(c.Tick));
+    const CBar forming = FormingBar(rising, c.Tick, Top);
+    EXPECT_DOUBLE_EQ(forming.Close, c.Close);
+    EXPECT_EQ(forming.High, c.High);
+    EXPECT_EQ(forming.Low, c.Low);
+    EXPECT_DOUBLE_EQ(forming.Volume, volume(c.Tick));
+    EXPECT_LT(forming.Volume, rising.Volume);
+  }
+  // The steps still move towards the close, and the volume still grows, at
+  // the very end.
+  EXPECT_GT(FormingBar(rising, Top - 2, Top).Close, FormingBar(rising, Top - 1, Top).Close);
+  EXPECT_LT(FormingBar(rising, Top - 2, Top).Volume, FormingBar(rising, Top - 1, Top).Volume);
+  const CBar last = FormingBar(rising, Top, Top);
+  EXPECT_EQ(std::memcmp(&last, &rising, sizeof rising), 0);
 }
 
 }  // namespace

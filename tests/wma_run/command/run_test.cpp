@@ -234,7 +234,8 @@ TEST(RunPlugin, ExecuteSeesEveryUpdateOfTheFormingBar) {
 
 // A history of K bars in one call, then the rest live, ends as one call
 // over all bars (the formula started on a forming bar aside, as above); the
-// first call sees the history alone.
+// first call sees the history alone, and no history makes no call of its
+// own: the first call sees the first bar.
 TEST(RunPlugin, HistoryThenStreamEndsAsOneCall) {
   const CPriceTable table = WalkTable(120);
   for (std::int32_t start : {0, 7, 119}) {
@@ -252,9 +253,9 @@ TEST(RunPlugin, HistoryThenStreamEndsAsOneCall) {
         options.Ticks = ticks;
         Seen.clear();
         const CRun live = RunPlugin(ExecuteAndRecord, table.Bars, options);
-        EXPECT_EQ(live.ExecuteCalls, 1 + static_cast<std::int64_t>((120 - history) * ticks));
+        EXPECT_EQ(live.ExecuteCalls, (history > 0 ? 1 : 0) + static_cast<std::int64_t>((120 - history) * ticks));
         ASSERT_FALSE(Seen.empty());
-        EXPECT_EQ(Seen.front().Bars, history);
+        EXPECT_EQ(Seen.front().Bars, history > 0 ? history : 1);
         const bool formingStart = ticks > 1 && start > 0 && static_cast<std::size_t>(start) >= history;
         ExpectSameEnd(live, formingStart ? madeOnAForming : whole, table);
       }
@@ -264,6 +265,30 @@ TEST(RunPlugin, HistoryThenStreamEndsAsOneCall) {
   beyond.Live = true;
   beyond.HistoryBars = 121;
   EXPECT_THROW(RunPlugin(TestPlugin().Execute(), table.Bars, beyond), CUsageError);
+}
+
+// A history of no bars is no history: the calls are those of a live run
+// without one, each over one bar more, never one over no bars.
+TEST(RunPlugin, AnEmptyHistoryMakesNoCall) {
+  const std::vector<CBar> bars = WalkBars(3);
+  for (unsigned ticks : {1u, 2u}) {
+    SCOPED_TRACE(std::to_string(ticks) + " updates");
+    CRunOptions options;
+    options.Live = true;
+    options.Ticks = ticks;
+    Seen.clear();
+    RunPlugin(ExecuteAndRecord, bars, options);
+    const std::vector<CSeen> withoutHistory = Seen;
+    options.HistoryBars = 0;
+    Seen.clear();
+    const CRun run = RunPlugin(ExecuteAndRecord, bars, options);
+    EXPECT_EQ(run.ExecuteCalls, 3 * static_cast<std::int64_t>(ticks));
+    ASSERT_EQ(Seen.size(), 3u * ticks);
+    for (std::size_t call = 0; call < Seen.size(); ++call) {
+      EXPECT_EQ(Seen[call].Bars, call / ticks + 1) << call;
+      EXPECT_EQ(Seen[call].Close, withoutHistory[call].Close) << call;
+    }
+  }
 }
 
 // Bars handed over in pieces, as the reader leaves them for a live run,

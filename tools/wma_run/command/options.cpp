@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
+#include <type_traits>
 
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
@@ -28,6 +30,14 @@ std::from_chars_result FromChars(const char* first, const char* last, double& va
 }
 template <class T>
 std::from_chars_result FromChars(const char* first, const char* last, T& value) {
+  // from_chars reads no minus sign into an unsigned type, yet minus zero
+  // is zero, the least of such a range.
+  if constexpr (std::is_unsigned_v<T>) {
+    if (last - first >= 2 && *first == '-' && std::all_of(first + 1, last, [](char c) { return c == '0'; })) {
+      value = 0;
+      return {last, std::errc()};
+    }
+  }
   return std::from_chars(first, last, value);
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "tools/wma_run/command/each_update.h"
 #include "tools/wma_run/command/forming_bar.h"
 
 namespace {
@@ -71,7 +72,7 @@ CRun RunPlugin(ExecuteFunction execute, CBarPieces pieces, const CRunOptions& op
   CHostData& host = *run.Host;
   if (options.Length) host.SetInput(*options.Length);
   host.Data()->CurBar = options.StartBar;
-  if (options.HistoryBars) {
+  if (history > 0) {
     if (progress != nullptr) progress->Report("running Execute", history, 0, 0);
     CallExecute(execute, host);
     run.ExecuteCalls = 1;
@@ -87,11 +88,11 @@ CRun RunPlugin(ExecuteFunction execute, CBarPieces pieces, const CRunOptions& op
       host.AppendBar(FormingBar(bar, 1, ticks));
       CallExecute(execute, host);
       ++run.ExecuteCalls;
-      for (unsigned tick = 2; tick <= ticks; ++tick) {
+      EachUpdate(2, ticks, [&](unsigned tick) {
         host.UpdateLastBar(FormingBar(bar, tick, ticks));
         CallExecute(execute, host);
         ++run.ExecuteCalls;
-      }
+      });
     }
     std::vector<CBar>().swap(pieces[piece]);
   }

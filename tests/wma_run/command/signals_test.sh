@@ -34,7 +34,11 @@ no_temporary_files() {
 start_paused() {
   local at=$1
   shift
+  # The run's standard error is emptied here, not by its redirection, which
+  # the background shell may make only after the wait below has read the
+  # last run's.
   rm -f "$work/resume"
+  : >"$work/paused.err"
   printf 'old table\n' >"$work/target.csv"
   printf 'old chart\n' >"$work/target.svg"
   WMA_TEST_PAUSE_AT_TEMPORARY=$at WMA_TEST_RESUME_WHEN="$work/resume" \
@@ -121,6 +125,7 @@ done
 # leaves both new files, never the new table beside the old chart.
 for signal in INT TERM PIPE RTMIN; do
   rm -f "$work/resume"
+  : >"$work/paused.err"
   printf 'old table\n' >"$work/target.csv"
   printf 'old chart\n' >"$work/target.svg"
   WMA_TEST_PAUSE_BETWEEN_RENAMES=1 WMA_TEST_RESUME_WHEN="$work/resume" \

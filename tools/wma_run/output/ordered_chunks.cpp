@@ -24,12 +24,22 @@ struct CChunks {
   std::vector<std::optional<std::string>> Made;  // chunk i, once made, in Made[i % Made.size()]
   std::vector<std::size_t> HandedBack;           // chunks taken by a worker that ran out of memory
   unsigned Working = 0;                          // workers started and not yet stopped
+  std::vector<unsigned> Ended;                   // workers stopped, not yet joined
   std::exception_ptr Failure;                    // the first exception of a worker but std::bad_alloc
   bool Stopped = false;                          // the writing thread is done, however it ended
 
   // Whether a worker may take a new chunk: two for each worker still at
   // work are held at most, so that the memory held shrinks with the workers.
   bool RoomForNext() const { return Next < Written + 2 * std::size_t{Working}; }
+
+  // A worker stops: it no longer counts as working, and waits to be
+  // joined. REQUIRES: Mutex held. Allocates nothing: Ended and HandedBack
+  // have room for every worker.
+  void End(unsigned worker) {
+    --Working;
+    Ended.push_back(worker);
+    Changed.notify_all();
+  }
 };
 
 void Work(CChunks& chunks, unsigned worker, std::size_t count,
@@ -43,8 +53,7 @@ void Work(CChunks& chunks, unsigned worker, std::size_t count,
                chunks.RoomForNext();
       });
       if (chunks.Stopped || chunks.Failure || (chunks.HandedBack.empty() && chunks.Next == count)) {
-        --chunks.Working;
-        chunks.Changed.notify_all();
+        chunks.End(worker);
         return;
       }
       if (!chunks.HandedBack.empty()) {
@@ -66,14 +75,12 @@ void Work(CChunks& chunks, unsigned worker, std::size_t count,
       std::string().swap(out);
       const std::lock_guard<std::mutex> lock(chunks.Mutex);
       chunks.HandedBack.push_back(chunk);
-      --chunks.Working;
-      chunks.Changed.notify_all();
+      chunks.End(worker);
       return;
     } catch (...) {
       const std::lock_guard<std::mutex> lock(chunks.Mutex);
       if (!chunks.Failure) chunks.Failure = std::current_exception();
-      --chunks.Working;
-      chunks.Changed.notify_all();
+      chunks.End(worker);
       return;
     }
     const std::lock_guard<std::mutex> lock(chunks.Mutex);
@@ -92,7 +99,9 @@ class CWorkers {
       Chunks_.Stopped = true;
     }
     Chunks_.Changed.notify_all();
-    for (std::thread& thread : Threads_) thread.join();
+    for (std::thread& thread : Threads_) {
+      if (thread.joinable()) thread.join();
+    }
   }
   CWorkers(const CWorkers&) = delete;
   CWorkers& operator=(const CWorkers&) = delete;
@@ -119,6 +128,14 @@ class CWorkers {
   }
   unsigned Started() const noexcept { return static_cast<unsigned>(Threads_.size()); }
 
+  // Joins the workers that have stopped, so that their stacks go back to
+  // the system before the calling thread needs the memory. Each has left
+  // Mutex for good, so they are joined under it. REQUIRES: Mutex held.
+  void JoinEnded() {
+    for (unsigned worker : Chunks_.Ended) Threads_[worker].join();
+    Chunks_.Ended.clear();
+  }
+
  private:
   CChunks& Chunks_;
   std::vector<std::thread> Threads_;
@@ -130,6 +147,8 @@ void WriteChunksInOrder(std::size_t count, unsigned workers, const std::function
                         CByteSink& sink, const std::function<void(std::size_t)>& written) {
   CChunks chunks;
   chunks.Made.resize(2 * std::size_t{workers});
+  chunks.HandedBack.reserve(workers);
+  chunks.Ended.reserve(workers);
   CWorkers threads(chunks, workers);
   for (unsigned i = 0; i < workers; ++i) {
     if (!threads.TryStart(Work, std::ref(chunks), threads.Started(), count, std::cref(make))) break;
@@ -141,7 +160,12 @@ void WriteChunksInOrder(std::size_t count, unsigned workers, const std::function
     {
       std::unique_lock<std::mutex> lock(chunks.Mutex);
       std::optional<std::string>& made = chunks.Made[chunk % chunks.Made.size()];
-      chunks.Changed.wait(lock, [&] { return chunks.Failure || made.has_value() || chunks.Working == 0; });
+      for (;;) {
+        chunks.Changed.wait(
+            lock, [&] { return chunks.Failure || made.has_value() || chunks.Working == 0 || !chunks.Ended.empty(); });
+        if (chunks.Ended.empty()) break;
+        threads.JoinEnded();
+      }
       if (chunks.Failure) std::rethrow_exception(chunks.Failure);
       if (made.has_value()) {
         out = std::move(*made);

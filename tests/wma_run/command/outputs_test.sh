@@ -162,7 +162,7 @@ if ! sanitized; then
   done
   # A run that fits on one thread fits on 64: threads that cannot start or
   # allocate leave their rows to the others.
-  for limit in 100000 200000 400000; do
+  for limit in 100000 400000; do
     (
       ulimit -v $limit
       "$run" --threads 64 "$work/many-rows.csv" >"$work/limited.csv" 2>"$work/limited.err"

@@ -18,6 +18,20 @@ else()
     -Wall -Wextra -Wpedantic -Wconversion -Wshadow $<$<BOOL:${WMA_WERROR}>:-Werror>)
 endif()
 
+# A 32-bit Windows program may use addresses past 2 GB only when its header
+# says so (IMAGE_FILE_LARGE_ADDRESS_AWARE): then it has 4 GB under 64-bit
+# Windows rather than 2. The runner's programs, which hold millions of bars,
+# link this. A DLL needs nothing: it lives in its host's address space,
+# which the host's program decides.
+add_library(wma_large_address_aware INTERFACE)
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  if(WMA_MSVC_FRONT_END)
+    target_link_options(wma_large_address_aware INTERFACE /LARGEADDRESSAWARE)
+  else()
+    target_link_options(wma_large_address_aware INTERFACE LINKER:--large-address-aware)
+  endif()
+endif()
+
 # Formula arithmetic is IEEE 754 double in the order the code states it: no
 # fused multiply-add contraction and no fast-math, and on 32-bit x86 SSE2
 # rather than the x87 unit, whose excess precision would change the bits.

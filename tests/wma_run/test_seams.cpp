@@ -2,6 +2,14 @@
 // build of the runner has them, driven by environment variables:
 //   WMA_TEST_THREADS_THAT_START=N   formatting threads past the first N
 //                                   fail to start, as under ulimit -u
+//   WMA_TEST_OUT_OF_MEMORY=LIST     a formatting thread's allocation for a
+//                                   chunk of the table throws
+//                                   std::bad_alloc. LIST is comma-separated
+//                                   WHO or WHO@MADE: WHO a worker's number
+//                                   (from 0), "workers" for every worker or
+//                                   "calling" for the calling thread; the
+//                                   thread fails once it has made MADE
+//                                   chunks (0 unless given: its first)
 //   WMA_TEST_PAUSE_AT_TEMPORARY=N   once the Nth temporary file (from 1) is
 //                                   in place, say so on standard error
 //                                   ("wma-run: paused with NAME in place")
@@ -22,7 +30,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -50,6 +60,31 @@ void Pause() {
   }
 }
 
+// Whether WMA_TEST_OUT_OF_MEMORY's list names worker (or the calling
+// thread) once it has made made chunks.
+bool OutOfMemory(unsigned worker, std::size_t made) {
+  const char* const value = std::getenv("WMA_TEST_OUT_OF_MEMORY");
+  if (value == nullptr) return false;
+  std::string_view list(value);
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    std::string_view entry = list.substr(0, comma);
+    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+    std::size_t from = 0;
+    const std::size_t at = entry.find('@');
+    if (at != std::string_view::npos) {
+      from = std::strtoul(std::string(entry.substr(at + 1)).c_str(), nullptr, 10);
+      entry = entry.substr(0, at);
+    }
+    const bool named = worker == test_seams::CallingThread
+                           ? entry == "calling"
+                           : entry == "workers" || (entry != "calling" &&
+                                                    std::strtoul(std::string(entry).c_str(), nullptr, 10) == worker);
+    if (named && made >= from) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace test_seams {
@@ -59,6 +94,10 @@ void BeforeThreadStart(unsigned started) {
   if (start >= 0 && started >= static_cast<unsigned long>(start)) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   }
+}
+
+void BeforeChunkAllocation(unsigned worker, std::size_t made) {
+  if (OutOfMemory(worker, made)) throw std::bad_alloc();
 }
 
 void TemporaryFileInPlace(const std::string& created) {

@@ -2,8 +2,9 @@
 # Where wma-run's output goes and what stays behind: -o through links, to
 # descriptors, FIFOs, the null device and files of every kind, their mode,
 # owner and group, as the user running the test and as nobody; a table
-# formatted on fewer threads when threads cannot start; and input that fits
-# in a memory limit, read under it. Interrupts: signals_test.sh.
+# formatted on fewer threads when threads cannot start or run out of
+# memory; and input that fits in a memory limit, read and written under it
+# on as many threads as may be. Interrupts: signals_test.sh.
 # Usage: outputs_test.sh WMA_RUN WMA_RUN_TEST_SEAMS SAMPLE
 set -u
 run=$1 seams=$2 sample=$3
@@ -279,6 +280,30 @@ for started in 0 1 3; do
   same_table "$work/threads.csv" "$started of 4 threads started"
 done
 
+# Formatting threads out of memory, on a file of many chunks of rows: the
+# others format their rows, down to the calling thread alone, and the
+# table is the same; exit 6 once the calling thread cannot go on either,
+# with a prefix of the table written and said to be incomplete.
+awk 'BEGIN { print "Date,Close"; for (i = 0; i < 300000; i++) printf "%d-%02d-%02d,%d.%02d\n", 1900 + int(i / 336) % 200, 1 + int(i / 28) % 12, 1 + i % 28, 50 + i % 37, i % 100 }' \
+  >"$work/many-rows.csv"
+"$run" --threads 1 "$work/many-rows.csv" >"$work/many-rows.table" 2>/dev/null || fail "many rows on one thread failed"
+for failing in 0 2 1@3 0,1,2 workers workers@2; do
+  WMA_TEST_OUT_OF_MEMORY=$failing "$seams" --threads 4 "$work/many-rows.csv" >"$work/threads.csv" 2>"$work/threads.err" ||
+    fail "formatting threads $failing out of memory: $(cat "$work/threads.err")"
+  cmp -s "$work/many-rows.table" "$work/threads.csv" || fail "formatting threads $failing out of memory: another table"
+done
+WMA_TEST_OUT_OF_MEMORY=workers,calling run=$seams expect 6 "^wma-run: out of memory$" --threads 4 "$sample"
+WMA_TEST_OUT_OF_MEMORY=calling run=$seams expect 6 "^wma-run: out of memory$" --threads 1 "$sample"
+WMA_TEST_OUT_OF_MEMORY=workers@1,calling@2 "$seams" --threads 4 "$work/many-rows.csv" >"$work/threads.csv" 2>"$work/threads.err"
+status=$?
+[ "$status" -eq 6 ] || fail "the calling thread out of memory after rows went out: exit $status"
+written=$(wc -c <"$work/threads.csv")
+[ "$written" -gt 0 ] && [ "$written" -lt "$(wc -c <"$work/many-rows.table")" ] &&
+  head -c "$written" "$work/many-rows.table" | cmp -s - "$work/threads.csv" ||
+  fail "the calling thread out of memory after rows went out: not a prefix of the table"
+grep -q "standard output: the table written there is incomplete" "$work/threads.err" ||
+  fail "the calling thread out of memory after rows went out: $(cat "$work/threads.err")"
+
 # Input that fits in memory is read under a limit it fits in, whatever its
 # first rows say: a first date of 200 KB, and short first rows before
 # long ones.
@@ -290,6 +315,15 @@ if ! sanitized; then
       ulimit -v 400000
       "$run" "$work/$file.csv" -o /dev/null 2>"$work/limited.err"
     ) || fail "$file.csv under a memory limit: $(head -c 300 "$work/limited.err")"
+  done
+  # A run that fits on one thread fits on 64: threads that cannot start or
+  # allocate leave their rows to the others.
+  for limit in 100000 400000; do
+    (
+      ulimit -v $limit
+      "$run" --threads 64 "$work/many-rows.csv" >"$work/limited.csv" 2>"$work/limited.err"
+    ) || fail "64 threads under ulimit -v $limit: $(head -c 300 "$work/limited.err")"
+    cmp -s "$work/many-rows.table" "$work/limited.csv" || fail "64 threads under ulimit -v $limit: another table"
   done
 fi
 

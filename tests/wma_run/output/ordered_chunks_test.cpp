@@ -1,16 +1,23 @@
 // Chunks made on several threads reach the sink in order, on fewer threads
-// when not all can start, and a failure on either side stops the writing
-// with that failure.
+// when not all can start or some run out of memory, down to the calling
+// thread alone; a failure on either side, or the calling thread out of
+// memory, stops the writing with that failure.
 
 #include "tools/wma_run/output/ordered_chunks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -41,35 +48,149 @@ TEST(OrderedChunks, ReachTheSinkInOrder) {
   }
 }
 
-// Sets the test seam's WMA_TEST_THREADS_THAT_START while it lives
-// (tests/wma_run/test_seams.cpp).
-class CThreadsThatStart {
- public:
-  explicit CThreadsThatStart(unsigned count) { Set(std::to_string(count).c_str()); }
-  ~CThreadsThatStart() { Set(""); }
-
- private:
-  static void Set(const char* value) {
-#if defined(_WIN32)
-    _putenv_s("WMA_TEST_THREADS_THAT_START", value);
-#else
-    if (*value == '\0') {
-      unsetenv("WMA_TEST_THREADS_THAT_START");
-    } else {
-      setenv("WMA_TEST_THREADS_THAT_START", value, 1);
-    }
-#endif
-  }
-};
-
 TEST(OrderedChunks, FewerThreadsThanAskedForMakeTheSameChunks) {
   for (unsigned started : {0u, 1u, 3u}) {
-    const CThreadsThatStart limit(started);
+    const CScopedEnvironment limit("WMA_TEST_THREADS_THAT_START", std::to_string(started));
     CStringSink sink;
     std::size_t writtenSoFar = 0;
     WriteChunksInOrder(100, 4, MakeChunk, sink, [&](std::size_t chunk) { EXPECT_EQ(chunk, writtenSoFar++); });
     EXPECT_EQ(sink.Text, InOrder(100)) << started << " of 4 threads started";
     EXPECT_EQ(writtenSoFar, 100u);
+  }
+}
+
+// Which threads made the chunks of a run.
+class CMakers {
+ public:
+  // MakeChunk, counted by the thread it runs on.
+  std::function<void(std::size_t, std::string&)> Make() {
+    return [this](std::size_t chunk, std::string& out) {
+      MakeChunk(chunk, out);
+      const std::lock_guard<std::mutex> lock(Mutex_);
+      if (std::this_thread::get_id() == Caller_) {
+        ++OnCaller;
+      } else {
+        Others.insert(std::this_thread::get_id());
+        ++OffCaller;
+      }
+    };
+  }
+
+  std::size_t OnCaller = 0;
+  std::size_t OffCaller = 0;
+  std::set<std::thread::id> Others;
+
+ private:
+  const std::thread::id Caller_ = std::this_thread::get_id();
+  std::mutex Mutex_;
+};
+
+TEST(OrderedChunks, WorkersOutOfMemoryHandTheirChunksBack) {
+  constexpr std::size_t Count = 100;
+  struct Case {
+    const char* failing;  // WMA_TEST_OUT_OF_MEMORY
+    const char* started;  // WMA_TEST_THREADS_THAT_START, "" for every one
+    unsigned workers;
+    std::size_t mostOthers;     // threads beside the calling one that make chunks
+    std::size_t mostOffCaller;  // chunks they make
+    std::size_t mostOnCaller;   // chunks the calling thread makes
+  };
+  for (const Case& c : {
+           Case{"", "", 4, 4, Count, 0},                                        // the calling thread only writes
+           Case{"calling", "", 4, 4, Count, 0}, Case{"0", "", 4, 3, Count, 0},  // the first worker
+           Case{"2", "", 4, 3, Count, 0},                                       // a middle one
+           Case{"0,1,2", "", 4, 1, Count, 0}, Case{"1@3", "", 4, 4, Count, 0},  // a middle one, after three chunks
+           Case{"workers", "", 4, 0, 0, Count},      // every worker: the calling thread alone
+           Case{"workers@1", "", 4, 4, 4, Count},    // every worker, after a chunk each
+           Case{"workers@10", "", 3, 3, 30, Count},  //
+           Case{"0", "", 1, 0, 0, Count},            // the only worker
+           Case{"1", "2", 4, 1, Count, 0},           // one of the two that started
+           Case{"0", "0", 4, 0, 0, Count},           // none started
+       }) {
+    SCOPED_TRACE(std::string("failing '") + c.failing + "', started '" + c.started + "', " + std::to_string(c.workers) +
+                 " workers");
+    const CScopedEnvironment failing("WMA_TEST_OUT_OF_MEMORY", c.failing);
+    const CScopedEnvironment started("WMA_TEST_THREADS_THAT_START", c.started);
+    CMakers makers;
+    CStringSink sink;
+    std::size_t writtenSoFar = 0;
+    WriteChunksInOrder(Count, c.workers, makers.Make(), sink,
+                       [&](std::size_t chunk) { EXPECT_EQ(chunk, writtenSoFar++); });
+    EXPECT_EQ(sink.Text, InOrder(Count));
+    EXPECT_EQ(writtenSoFar, Count);
+    EXPECT_EQ(makers.OnCaller + makers.OffCaller, Count);
+    EXPECT_LE(makers.Others.size(), c.mostOthers);
+    EXPECT_LE(makers.OffCaller, c.mostOffCaller);
+    EXPECT_LE(makers.OnCaller, c.mostOnCaller);
+  }
+}
+
+TEST(OrderedChunks, AMakeOutOfMemoryOnAWorkerIsMadeAgainElsewhere) {
+  // Every worker that reaches a chunk ending in 3 cannot have its memory;
+  // the calling thread can.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> refused{0};
+  const auto make = [&](std::size_t chunk, std::string& out) {
+    if (chunk % 10 == 3 && std::this_thread::get_id() != caller) {
+      ++refused;
+      throw std::bad_alloc();
+    }
+    MakeChunk(chunk, out);
+  };
+  for (unsigned workers : {1u, 3u, 8u}) {
+    refused = 0;
+    CStringSink sink;
+    WriteChunksInOrder(100, workers, make, sink, [](std::size_t) {});
+    EXPECT_EQ(sink.Text, InOrder(100)) << workers << " workers";
+    EXPECT_GE(refused, 1) << workers << " workers";
+    EXPECT_LE(refused, static_cast<int>(workers)) << "a worker went on after its memory ran out";
+  }
+}
+
+TEST(OrderedChunks, TheCallingThreadOutOfMemoryStopsTheWriting) {
+  struct Case {
+    const char* failing;
+    unsigned workers;
+  };
+  for (const Case& c : {Case{"workers,calling", 4}, Case{"workers@2,calling@3", 4}, Case{"0,calling@5", 1}}) {
+    const CScopedEnvironment failing("WMA_TEST_OUT_OF_MEMORY", c.failing);
+    CStringSink sink;
+    std::size_t writtenSoFar = 0;
+    EXPECT_THROW(WriteChunksInOrder(100, c.workers, MakeChunk, sink, [&](std::size_t) { ++writtenSoFar; }),
+                 std::bad_alloc)
+        << c.failing;
+    EXPECT_LT(writtenSoFar, 100u) << c.failing;
+    EXPECT_EQ(sink.Text, InOrder(writtenSoFar)) << c.failing;
+  }
+}
+
+TEST(OrderedChunks, AtMostTwiceAsManyChunksAsWorkersAreHeld) {
+  // A slow sink lets the workers run ahead as far as they may.
+  class CSlowSink : public CByteSink {
+   public:
+    void Write(const char* data, std::size_t size) override {
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      Text.append(data, size);
+    }
+    std::string Text;
+  };
+  for (unsigned workers : {1u, 3u, 6u}) {
+    std::atomic<std::size_t> made{0};
+    std::atomic<std::size_t> written{0};
+    std::atomic<std::size_t> mostHeld{0};
+    const auto make = [&](std::size_t chunk, std::string& out) {
+      MakeChunk(chunk, out);
+      const std::size_t held = ++made - written;
+      std::size_t most = mostHeld;
+      while (held > most && !mostHeld.compare_exchange_weak(most, held)) {
+      }
+    };
+    CSlowSink sink;
+    WriteChunksInOrder(200, workers, make, sink, [&](std::size_t) { ++written; });
+    EXPECT_EQ(sink.Text, InOrder(200));
+    // The chunk the writing thread holds beside them is not yet counted
+    // as written.
+    EXPECT_LE(mostHeld, 2 * workers + 1) << workers << " workers";
   }
 }
 

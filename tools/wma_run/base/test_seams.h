@@ -1,6 +1,6 @@
 // Test seams: the few points where a test of the runner makes it fail or
 // pause on purpose, since the failures they stand for (a thread that cannot
-// start, a signal at a given moment, a slow run) cannot be brought about
+// start or allocate, a signal at a given moment, a slow run) cannot be brought about
 // from outside in every build. wma-run links base/test_seams_none.cpp,
 // where every seam does nothing; only the tests' build of the runner
 // (wma-run-test-seams, and the runner's unit tests) links
@@ -19,6 +19,16 @@ namespace test_seams {
 // is started. May throw std::system_error, as a thread that cannot start
 // does.
 void BeforeThreadStart(unsigned started);
+
+// The number BeforeChunkAllocation knows the calling thread by, when it
+// formats chunks itself because no worker is left.
+inline constexpr unsigned CallingThread = ~0u;
+
+// Called on a formatting thread before it allocates the room for a chunk
+// of the table: worker is the thread's number (0 for the first started),
+// or CallingThread; made is how many chunks that thread has made so far.
+// May throw std::bad_alloc, as that allocation does when memory runs out.
+void BeforeChunkAllocation(unsigned worker, std::size_t made);
 
 // Called once the temporary file created is in place beside its target,
 // registered for removal on an interrupt. May pause the program for good.

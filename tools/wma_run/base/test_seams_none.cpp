@@ -5,6 +5,8 @@ namespace test_seams {
 
 void BeforeThreadStart(unsigned) {}
 
+void BeforeChunkAllocation(unsigned, std::size_t) {}
+
 void TemporaryFileInPlace(const std::string&) {}
 
 void BetweenRenames() {}

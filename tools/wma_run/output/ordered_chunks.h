@@ -15,10 +15,15 @@
 // called on the calling thread after chunk i is written. At most twice as
 // many chunks as workers are held at a time. make may run on any of the
 // workers and must be safe to call from several at once. When fewer
-// threads than workers can start, the chunks are made on those that did;
-// when none can, on the calling thread, one after the other.
+// threads than workers can start, the chunks are made on those that did.
+// A worker whose make throws std::bad_alloc hands its chunk back and stops:
+// the others make it and the rest. Once no worker is left (none started,
+// or every one ran out of memory), the calling thread makes the chunks not
+// yet made, one after the other.
 // REQUIRES: workers >= 1.
-// Throws what make or sink throws, once every worker has stopped.
+// Throws what sink throws, what make throws on the calling thread (its
+// std::bad_alloc included), and what make throws on a worker but
+// std::bad_alloc; each once every worker has stopped.
 void WriteChunksInOrder(std::size_t count, unsigned workers, const std::function<void(std::size_t, std::string&)>& make,
                         CByteSink& sink, const std::function<void(std::size_t)>& written);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/wma_run/base/number_text.h"
+#include "tools/wma_run/base/test_seams.h"
 #include "tools/wma_run/output/ordered_chunks.h"
 
 namespace {
@@ -144,6 +145,7 @@ void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink,
   const std::size_t blockSize = std::max(options.BlockSize, rows.RowRoom());
   CProgress* const progress = options.Progress;
   if (options.Threads <= 1 || rows.Count() == 0) {
+    test_seams::BeforeChunkAllocation(test_seams::CallingThread, 0);
     CBlockWriter out(sink, blockSize);
     rows.PutHeader(out);
     for (std::size_t begin = 0; begin < rows.Count(); begin += ProgressEvery) {

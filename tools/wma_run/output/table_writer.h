@@ -24,7 +24,9 @@ struct CWriteOptions {
   std::size_t BlockSize = 1 << 20;
   // Threads that format the table: 1 formats it on the calling thread as
   // it goes out; more format blocks of rows side by side while the calling
-  // thread hands them on in order. The bytes are the same either way.
+  // thread hands them on in order. The bytes are the same either way. A
+  // thread that cannot allocate the room it formats in leaves its rows to
+  // the others, down to the calling thread alone.
   unsigned Threads = 1;
   CProgress* Progress = nullptr;  // hears how far the writing has come, when not null
 };
@@ -32,7 +34,8 @@ struct CWriteOptions {
 // Writes the table of host's bars to sink, with the date texts of dates.
 // host and dates are only read, from every formatting thread.
 // REQUIRES: dates holds one text per bar of host.
-// Throws what sink throws.
+// Throws what sink throws, and std::bad_alloc when the calling thread
+// itself cannot allocate what it formats in.
 void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options = {});
 
 #endif  // WMA_TOOLS_WMA_RUN_OUTPUT_TABLE_WRITER_H_

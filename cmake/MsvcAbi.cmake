@@ -1,7 +1,7 @@
 # What every module of the Microsoft-ABI build links (see the toolchain
 # cmake/toolchains/i686-pc-windows-msvc.cmake): the start-up code and small
 # runtime that Microsoft's compiler takes from its static libraries, written
-# for this build (cmake/msvc-abi/runtime); the static part of the standard
+# for this build (port/msvc_abi/runtime); the static part of the standard
 # library, compiled from the STL checkout; and import libraries of Wine's
 # runtime DLLs, made from their export tables.
 
@@ -53,16 +53,16 @@ list(APPEND WMA_MSVC_IMPORT_LIBRARIES ${WMA_WINE_DLLS}/libkernel32.a ${WMA_WINE_
 # thread-safe statics and std::rethrow_exception's throw. No stack cookie
 # and no guarded statics inside it.
 add_library(wma_msvc_runtime STATIC
-  cmake/msvc-abi/runtime/dll_entry.cpp
-  cmake/msvc-abi/runtime/exe_entry.cpp
-  cmake/msvc-abi/runtime/facet_register.cpp
-  cmake/msvc-abi/runtime/module.cpp
-  cmake/msvc-abi/runtime/new_delete.cpp
-  cmake/msvc-abi/runtime/rethrow_exception.cpp
-  cmake/msvc-abi/runtime/security_cookie.cpp
-  cmake/msvc-abi/runtime/thread_safe_statics.cpp
-  cmake/msvc-abi/runtime/tls.cpp
-  cmake/msvc-abi/runtime/type_info.cpp
+  port/msvc_abi/runtime/dll_entry.cpp
+  port/msvc_abi/runtime/exe_entry.cpp
+  port/msvc_abi/runtime/facet_register.cpp
+  port/msvc_abi/runtime/module.cpp
+  port/msvc_abi/runtime/new_delete.cpp
+  port/msvc_abi/runtime/rethrow_exception.cpp
+  port/msvc_abi/runtime/security_cookie.cpp
+  port/msvc_abi/runtime/thread_safe_statics.cpp
+  port/msvc_abi/runtime/tls.cpp
+  port/msvc_abi/runtime/type_info.cpp
 )
 target_compile_options(wma_msvc_runtime PRIVATE /GS- /Zc:threadSafeInit- /W4 /WX)
 

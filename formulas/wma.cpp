@@ -1,29 +1,9 @@
 #include "formulas/wma.h"
 
-#include <cstddef>
-
+#include "formulas/generated_names.h"
 #include "formulas/weighted_average.h"
 #include "runtime/bar_offset_calls.h"
 #include "runtime/numeric_series.h"
-
-namespace {
-
-std::string PrefixedName(const std::string& prefix, const char* own, std::size_t size) {
-  std::string name;
-  name.reserve(prefix.size() + size);
-  name.append(prefix).append(own, size);
-  return name;
-}
-
-// The prefix, then a generated name's own part. With the empty prefix that
-// Execute passes, the name is built in place, in the string's own buffer.
-template <std::size_t Size>
-inline std::string GeneratedName(const std::string& prefix, const char (&own)[Size]) {
-  if (prefix.empty()) return std::string(own, Size - 1);
-  return PrefixedName(prefix, own, Size - 1);
-}
-
-}  // namespace
 
 void CalcWMA(CSysFuncBase* funcs, const std::string& prefix, double length) {
   const double close = CloseAt(funcs, 0, 0);

@@ -2,7 +2,7 @@
 # lld-link and llvm-rc (LLVM 14), Microsoft's open-source standard library
 # (a checkout outside this repository, WMA_MSVC_STL_DIR), Wine's UCRT and
 # Windows headers, and this build's stand-ins for the compiler runtime's
-# closed headers (cmake/msvc-abi/include). Programs link against Wine's
+# closed headers (port/msvc_abi/include). Programs link against Wine's
 # msvcp140.dll, vcruntime140.dll and ucrtbase.dll, and run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
@@ -34,7 +34,7 @@ set(WMA_MSVC_ABI ON)
 # clang 14 cannot compile the STL's AVX2 vector algorithms.
 set(_wma_msvc_flags
   --target=i686-pc-windows-msvc -fms-compatibility -fms-extensions -fms-compatibility-version=19.34 /X
-  -imsvc ${CMAKE_CURRENT_LIST_DIR}/../msvc-abi/include
+  -imsvc ${CMAKE_CURRENT_LIST_DIR}/../../port/msvc_abi/include
   -imsvc ${WMA_MSVC_STL_DIR}/stl/inc
   -imsvc ${WMA_WINE_INCLUDE}/msvcrt
   -imsvc ${WMA_WINE_INCLUDE}/windows

@@ -5,6 +5,13 @@
 # - inside tools/: no cycle between components, a header and its sources
 #   taken as one (a.h, a.cpp and the platform's a_posix.cpp or
 #   a_windows.cpp), and none between the folders that hold them.
+# - port/msvc_abi/, the Microsoft-ABI build's own headers and runtime, apart
+#   from the rest: its files include only the system's headers (among them
+#   each other, through the toolchain's include path) and, in quotes, a file
+#   beside them; no file elsewhere includes one of them by a path; only the
+#   Microsoft-ABI toolchain file names its headers' folder, only
+#   cmake/MsvcAbi.cmake its runtime, and the top-level CMakeLists.txt
+#   includes that file only when WMA_MSVC_ABI is set.
 # Usage: cmake -DSOURCE_DIR=... -P check_includes.cmake
 cmake_minimum_required(VERSION 3.25)
 set(allowed_host host)
@@ -105,6 +112,78 @@ foreach(layer host runtime formulas plugin sysfuncs loader tools)
     endforeach()
   endforeach()
 endforeach()
+
+# The project's folders as an include names them: what port/ may not reach.
+set(project_folders host runtime formulas plugin sysfuncs loader tools port)
+set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"]")
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/port/*.h ${SOURCE_DIR}/port/*.cpp)
+list(SORT sources)
+foreach(source IN LISTS sources)
+  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "${include_line}")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "${include_line}" _ "${line}")
+    set(included "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "^[^/]+" folder "${included}")
+    if(line MATCHES "\"" AND included MATCHES "/")
+      string(APPEND broken "\n  ${source} includes \"${included}\", not a file beside it")
+    elseif(included MATCHES "/" AND folder IN_LIST project_folders)
+      string(APPEND broken "\n  ${source} includes <${included}> of the project")
+    endif()
+  endforeach()
+endforeach()
+
+# Everywhere else, port/ is reached through include paths only.
+set(sources "")
+foreach(folder host runtime formulas plugin sysfuncs loader tools tests benchmarks fuzz)
+  file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  list(APPEND sources ${found})
+endforeach()
+list(SORT sources)
+foreach(source IN LISTS sources)
+  file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "${include_line}")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "${include_line}" _ "${line}")
+    set(included "${CMAKE_MATCH_1}")
+    if(included MATCHES "(^|/)(port|msvc_abi)/")
+      string(APPEND broken "\n  ${source} includes \"${included}\" by its path in port/")
+    endif()
+  endforeach()
+endforeach()
+
+# The build files that may name port/msvc_abi/'s folders, and the one way
+# its runtime enters a build.
+set(build_files CMakeLists.txt)
+foreach(folder cmake tools tests benchmarks fuzz port)
+  file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/CMakeLists.txt)
+  list(APPEND build_files ${found})
+endforeach()
+file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/cmake/*.cmake)
+list(APPEND build_files ${found})
+list(SORT build_files)
+foreach(file IN LISTS build_files)
+  if(NOT EXISTS ${SOURCE_DIR}/${file})
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} lines)
+  set(previous "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "port/msvc_abi/include" AND NOT file STREQUAL "cmake/toolchains/i686-pc-windows-msvc.cmake")
+      string(APPEND broken "\n  ${file} names port/msvc_abi/include, the Microsoft-ABI toolchain's include path")
+    endif()
+    if(line MATCHES "port/msvc_abi/runtime" AND NOT file STREQUAL "cmake/MsvcAbi.cmake")
+      string(APPEND broken "\n  ${file} names port/msvc_abi/runtime, which only cmake/MsvcAbi.cmake builds")
+    endif()
+    if(line MATCHES "^[ \t]*include\\([^)]*MsvcAbi\\.cmake")
+      if(NOT file STREQUAL "CMakeLists.txt" OR NOT previous MATCHES "^[ \t]*if\\([ \t]*WMA_MSVC_ABI[ \t]*\\)[ \t]*$")
+        string(APPEND broken "\n  ${file} includes cmake/MsvcAbi.cmake other than in the top level under if(WMA_MSVC_ABI)")
+      endif()
+    endif()
+    if(NOT line MATCHES "^[ \t]*(#.*)?$")
+      set(previous "${line}")
+    endif()
+  endforeach()
+endforeach()
+
 if(broken)
   message(FATAL_ERROR "includes against the direction of the layers:${broken}")
 endif()
@@ -119,4 +198,4 @@ find_cycle(folder "${folders}" cycle)
 if(cycle)
   message(FATAL_ERROR "includes in a circle between folders: ${cycle}")
 endif()
-message(STATUS "every include runs down the layers, and none in a circle inside tools/")
+message(STATUS "every include runs down the layers, none in a circle inside tools/, and port/ stands apart")

@@ -1,31 +1,15 @@
 # The include check on small trees of its own: one that runs one way passes,
-# and each kind of circle, or an include against the layers, fails it and
-# is named.
+# and each kind of circle, an include against the layers, or a way into
+# port/msvc_abi/ other than the Microsoft-ABI build's, fails it and is named.
 # Usage: cmake -DCHECK=check_includes.cmake -DWORK_DIR=... -P check_includes_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(failures "")
 
-# check_tree(NAME EXPECTED FILE INCLUDES FILE INCLUDES ...): writes each
-# FILE (under tools/t/ unless it names a layer) including the files of
-# INCLUDES (a ;-list, "-" for none), runs the check on the tree and wants
-# its output to hold EXPECTED, or to pass when EXPECTED is "passes".
-function(check_tree name expected)
-  set(tree ${WORK_DIR}/${name})
-  file(REMOVE_RECURSE ${tree})
-  set(arguments ${ARGN})
-  while(arguments)
-    list(POP_FRONT arguments file includes)
-    set(text "")
-    string(REPLACE "," ";" includes "${includes}")
-    foreach(included IN LISTS includes)
-      if(NOT included STREQUAL "-")
-        string(APPEND text "#include \"${included}\"\n")
-      endif()
-    endforeach()
-    file(WRITE ${tree}/${file} "${text}")
-  endwhile()
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${CHECK}
+# run_check(NAME EXPECTED): runs the check on the tree WORK_DIR/NAME and
+# wants its output to hold EXPECTED, or to pass when EXPECTED is "passes".
+function(run_check name expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK_DIR}/${name} -P ${CHECK}
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(expected STREQUAL "passes")
     if(NOT status EQUAL 0)
@@ -39,6 +23,47 @@ function(check_tree name expected)
       set(failures "${failures}\n  ${name}: does not say '${expected}':\n${output}" PARENT_SCOPE)
     endif()
   endif()
+endfunction()
+
+# check_tree(NAME EXPECTED FILE INCLUDES FILE INCLUDES ...): writes each
+# FILE (under tools/t/ unless it names a layer) including the files of
+# INCLUDES (a ,-list, "-" for none; <name> for an include in angle
+# brackets), then runs the check on the tree.
+function(check_tree name expected)
+  set(tree ${WORK_DIR}/${name})
+  file(REMOVE_RECURSE ${tree})
+  set(arguments ${ARGN})
+  while(arguments)
+    list(POP_FRONT arguments file includes)
+    set(text "")
+    string(REPLACE "," ";" includes "${includes}")
+    foreach(included IN LISTS includes)
+      if(included MATCHES "^<")
+        string(APPEND text "#include ${included}\n")
+      elseif(NOT included STREQUAL "-")
+        string(APPEND text "#include \"${included}\"\n")
+      endif()
+    endforeach()
+    file(WRITE ${tree}/${file} "${text}")
+  endwhile()
+  run_check(${name} "${expected}")
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+# check_build_tree(NAME EXPECTED FILE TEXT FILE TEXT ...): a tree of build
+# files (the sources of a tree that passes) with the given lines, checked.
+function(check_build_tree name expected)
+  set(tree ${WORK_DIR}/${name})
+  file(REMOVE_RECURSE ${tree})
+  file(WRITE ${tree}/port/msvc_abi/runtime/entry.cpp "#include <windows.h>\n#include \"module.h\"\n")
+  file(WRITE ${tree}/port/msvc_abi/runtime/module.h "")
+  set(arguments ${ARGN})
+  while(arguments)
+    list(POP_FRONT arguments file text)
+    file(WRITE ${tree}/${file} "${text}")
+  endwhile()
+  run_check(${name} "${expected}")
+  set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
 check_tree(one_way passes
@@ -74,7 +99,56 @@ check_tree(against_the_layers "tools/t/x.cpp includes \"plugin/execute.h\""
   tools/t/x.cpp plugin/execute.h
   plugin/execute.h -)
 
+# The Microsoft-ABI build's own folder: its files include each other through
+# the toolchain's include path and a file beside them in quotes, no more.
+check_tree(port_apart passes
+  port/msvc_abi/include/vcruntime_new.h <vcruntime.h>
+  port/msvc_abi/include/vcruntime.h <sal.h>
+  port/msvc_abi/runtime/dll_entry.cpp <windows.h>,module.h
+  port/msvc_abi/runtime/module.h -
+  tests/windows/runtime_test.cpp <new>,<vcruntime_new.h>)
+check_tree(port_reaches_a_layer "port/msvc_abi/runtime/x.cpp includes \"runtime/numeric_series.h\", not a file beside it"
+  port/msvc_abi/runtime/x.cpp runtime/numeric_series.h
+  runtime/numeric_series.h -)
+check_tree(port_reaches_a_layer_in_angles "port/msvc_abi/include/x.h includes <host/sys_func_base.h> of the project"
+  port/msvc_abi/include/x.h <host/sys_func_base.h>
+  host/sys_func_base.h -)
+check_tree(port_reaches_up_a_folder "port/msvc_abi/runtime/x.cpp includes \"../include/new.h\", not a file beside it"
+  port/msvc_abi/runtime/x.cpp ../include/new.h
+  port/msvc_abi/include/new.h -)
+check_tree(test_includes_port "tests/windows/x.cpp includes \"port/msvc_abi/include/new.h\" by its path in port/"
+  tests/windows/x.cpp port/msvc_abi/include/new.h
+  port/msvc_abi/include/new.h -)
+check_tree(layer_includes_port_in_angles "plugin/x.cpp includes \"msvc_abi/runtime/module.h\" by its path in port/"
+  plugin/x.cpp <msvc_abi/runtime/module.h>)
+
+set(toolchain "set(flags -imsvc \${CMAKE_CURRENT_LIST_DIR}/../../port/msvc_abi/include)\n")
+set(msvc_abi "add_library(wma_msvc_runtime STATIC port/msvc_abi/runtime/entry.cpp)\n")
+set(top "if(WMA_MSVC_ABI)\n  # the runtime\n  include(cmake/MsvcAbi.cmake)\nendif()\n")
+check_build_tree(port_built_by_its_toolchain passes
+  CMakeLists.txt "${top}"
+  cmake/MsvcAbi.cmake "${msvc_abi}"
+  cmake/toolchains/i686-pc-windows-msvc.cmake "${toolchain}")
+check_build_tree(port_runtime_in_every_build "tests/CMakeLists.txt names port/msvc_abi/runtime"
+  CMakeLists.txt "${top}"
+  cmake/MsvcAbi.cmake "${msvc_abi}"
+  tests/CMakeLists.txt "add_library(t STATIC \${PROJECT_SOURCE_DIR}/port/msvc_abi/runtime/entry.cpp)\n")
+check_build_tree(port_headers_in_another_toolchain "cmake/toolchains/i686-w64-mingw32.cmake names port/msvc_abi/include"
+  CMakeLists.txt "${top}"
+  cmake/toolchains/i686-pc-windows-msvc.cmake "${toolchain}"
+  cmake/toolchains/i686-w64-mingw32.cmake "${toolchain}")
+check_build_tree(port_runtime_unconditional "CMakeLists.txt includes cmake/MsvcAbi.cmake other than"
+  CMakeLists.txt "if(WIN32)\nendif()\ninclude(cmake/MsvcAbi.cmake)\n"
+  cmake/MsvcAbi.cmake "${msvc_abi}")
+check_build_tree(port_runtime_under_another_condition "CMakeLists.txt includes cmake/MsvcAbi.cmake other than"
+  CMakeLists.txt "if(WIN32)\n  include(cmake/MsvcAbi.cmake)\nendif()\n"
+  cmake/MsvcAbi.cmake "${msvc_abi}")
+check_build_tree(port_runtime_from_a_subfolder "tools/x/CMakeLists.txt includes cmake/MsvcAbi.cmake other than"
+  CMakeLists.txt "${top}"
+  tools/x/CMakeLists.txt "if(WMA_MSVC_ABI)\n  include(\${PROJECT_SOURCE_DIR}/cmake/MsvcAbi.cmake)\nendif()\n"
+  cmake/MsvcAbi.cmake "${msvc_abi}")
+
 if(failures)
   message(FATAL_ERROR "the include check is wrong:${failures}")
 endif()
-message(STATUS "the include check passes a tree that runs one way and names every circle")
+message(STATUS "the include check passes a tree that runs one way, names every circle and holds port/ apart")

@@ -1,11 +1,12 @@
 """Reads the version resource back from a built DLL and checks it.
 
-Usage: check_version.py DLL VERSION PRODUCT DESCRIPTION
+Usage: check_version.py DLL VERSION PRODUCT FILE_NAME DESCRIPTION
 
 Finds the fixed file information (by its signature) and the string table
 values in the file's bytes, as Windows' own version functions would read
 them, and fails unless the file and product versions are VERSION, the
-product name is PRODUCT and the description DESCRIPTION.
+product and internal names are PRODUCT, the original file name FILE_NAME
+and the description DESCRIPTION.
 """
 import struct
 import sys
@@ -42,7 +43,7 @@ def string_value(data, key):
 
 
 def main():
-    dll, version, product, description = sys.argv[1:5]
+    dll, version, product, file_name, description = sys.argv[1:6]
     data = open(dll, "rb").read()
     four = version + ".0" * (3 - version.count("."))
     failures = []
@@ -53,6 +54,8 @@ def main():
         "FileVersion": (string_value(data, "FileVersion"), version),
         "ProductVersion": (string_value(data, "ProductVersion"), version),
         "ProductName": (string_value(data, "ProductName"), product),
+        "InternalName": (string_value(data, "InternalName"), product),
+        "OriginalFilename": (string_value(data, "OriginalFilename"), file_name),
         "FileDescription": (string_value(data, "FileDescription"), description),
     }
     for what, (found, wanted) in expected.items():

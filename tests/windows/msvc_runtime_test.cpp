@@ -1,4 +1,4 @@
-// The Microsoft-ABI build's own runtime (cmake/msvc-abi/runtime), which
+// The Microsoft-ABI build's own runtime (port/msvc_abi/runtime), which
 // every module of that build links in place of Microsoft's static
 // libraries: guarded statics, operator new, type_info, facets and the stack
 // cookie, each as the compiler's and the library's code rely on it.

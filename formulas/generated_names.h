@@ -1,0 +1,34 @@
+// The names a formula generates for its series and calls: the prefix the
+// entry point passes (empty for a formula at the top), then the formula's
+// own part. Built fresh on every call; nothing here keeps state. Inline
+// helpers with internal linkage, so that the plug-in exports nothing more.
+#ifndef WMA_FORMULAS_GENERATED_NAMES_H_
+#define WMA_FORMULAS_GENERATED_NAMES_H_
+
+#include <cstddef>
+#include <string>
+
+namespace {
+
+// prefix followed by the first size characters of own, in one allocation.
+// REQUIRES: own holds at least size characters. Left to the compiler to
+// inline or not: the empty prefix, the common case, never reaches it.
+std::string PrefixedName(const std::string& prefix, const char* own, std::size_t size) {
+  std::string name;
+  name.reserve(prefix.size() + size);
+  name.append(prefix).append(own, size);
+  return name;
+}
+
+// The prefix, then a generated name's own part, a string literal. With the
+// empty prefix that Execute passes, the name is built in place, in the
+// string's own buffer.
+template <std::size_t Size>
+inline std::string GeneratedName(const std::string& prefix, const char (&own)[Size]) {
+  if (prefix.empty()) return std::string(own, Size - 1);
+  return PrefixedName(prefix, own, Size - 1);
+}
+
+}  // namespace
+
+#endif  // WMA_FORMULAS_GENERATED_NAMES_H_

@@ -117,7 +117,7 @@ EOF
 # is a preset.
 (cd "$source_dir" && WMA_CI_DRY_RUN=1 .ci/run) >"$work/out" 2>&1 || fail "the dry run of .ci/run failed: $(cat "$work/out")"
 workflows=$(cd "$source_dir" && "$cmake" --workflow --list-presets | sed -n 's/^ *"\([^"]*\)".*/\1/p')
-listed=$(grep -o 'cmake --workflow --preset [^ ]*' "$work/out" | awk '{ print $4 }')
+listed=$(grep -o 'cmake --workflow --preset [^ ]*' "$work/out" | awk '{ print $4 }' | sort -u)
 [ -n "$listed" ] || fail "the dry run of .ci/run lists no workflow"
 for name in $listed; do
   grep -qx "$name" <<<"$workflows" || fail ".ci/run runs the workflow $name, which is no preset"

@@ -30,7 +30,7 @@ BARS = [1_000_000, 10_000_000]
 
 
 def main():
-    options = figure_options(__doc__, BARS, 0)
+    options = figure_options(__doc__, BARS)
     runner = os.path.abspath(os.path.join(options.bin_dir, "wma-run"))
     rows = {key: [] for key in LABELS}
     with tempfile.TemporaryDirectory() as folder:

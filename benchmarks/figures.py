@@ -15,19 +15,21 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DOC = os.path.join(HERE, "..", "docs", "performance.md")
 
 
-def figure_options(doc, bars, rounds):
+def figure_options(doc, bars, rounds=None):
     """The command line every figure script takes: BIN_DIR, --bars, --rounds and
-    --print (the figures to standard output, the page left as it is)."""
+    --print (the figures to standard output, the page left as it is). With
+    rounds None, --rounds defaults to None and the script picks its own for
+    each number of bars."""
     parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("bin_dir", nargs="?", default="build/default/bin",
                         help="the default build's bin folder (default: %(default)s)")
     parser.add_argument("--bars", type=lambda text: [int(count) for count in text.split(",")], default=bars,
                         help="the numbers of bars, comma-separated (default: %s)" % ",".join(map(str, bars)))
     parser.add_argument("--rounds", type=int, default=rounds,
-                        help="rounds of each measured run (default: %s)" % rounds)
+                        help="rounds of each measured run (default: %s)" % (rounds or "as the usage says"))
     parser.add_argument("--print", action="store_true", help="print the figures, leave docs/performance.md as it is")
     options = parser.parse_args()
-    if options.rounds < 1 or any(count < 1 for count in options.bars):
+    if (options.rounds is not None and options.rounds < 1) or any(count < 1 for count in options.bars):
         parser.error("--rounds and --bars take positive numbers")
     return options
 

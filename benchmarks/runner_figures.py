@@ -28,7 +28,7 @@ BARS = [1_000_000, 10_000_000]
 
 
 def main():
-    options = figure_options(__doc__, BARS, 0)
+    options = figure_options(__doc__, BARS)
     unknown = [count for count in options.bars if count not in BARS]
     if unknown:
         raise SystemExit("runner_figures.py: the Paired benchmark has no run of %s bars; it knows %s" %

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """How the figure scripts measure whole runs (benchmarks/figures.py): each
-run's peak memory and wall time, the order of interleaved rounds, and the
-median of paired ratios.
+run's peak memory and wall time, the order of interleaved rounds, the
+median of paired ratios, and the command line they share.
 
 Usage: figures_test.py SOURCE_DIR
 """
@@ -87,6 +87,37 @@ class MedianRatio(unittest.TestCase):
     def test_unpaired_runs_are_refused(self):
         with self.assertRaises(ValueError):
             figures.median_ratio([1, 2, 3], [1, 2])
+
+
+class Options(unittest.TestCase):
+    def parse(self, *arguments, rounds=None):
+        saved = sys.argv
+        sys.argv = ["figure_script.py"] + list(arguments)
+        try:
+            return figures.figure_options("doc", [1_000_000, 10_000_000], rounds)
+        finally:
+            sys.argv = saved
+
+    def test_no_arguments_give_the_defaults(self):
+        # A script that picks its rounds for each number of bars gets None.
+        options = self.parse()
+        self.assertEqual((options.bin_dir, options.bars, options.rounds, options.print),
+                         ("build/default/bin", [1_000_000, 10_000_000], None, False))
+        self.assertEqual(self.parse(rounds=3).rounds, 3)
+
+    def test_arguments(self):
+        options = self.parse("bin", "--bars", "1000,20000", "--rounds", "1", "--print")
+        self.assertEqual((options.bin_dir, options.bars, options.rounds, options.print), ("bin", [1000, 20000], 1, True))
+
+    def test_counts_below_one_are_refused(self):
+        for arguments in (["--rounds", "0"], ["--bars", "1000,0"], ["--bars", "-5"]):
+            with self.subTest(arguments=arguments), self.assertRaises(SystemExit):
+                with open(os.devnull, "w") as null:
+                    saved, sys.stderr = sys.stderr, null
+                    try:
+                        self.parse(*arguments)
+                    finally:
+                        sys.stderr = saved
 
 
 if __name__ == "__main__":

@@ -2,72 +2,57 @@
 """Writes what --chart costs into docs/performance.md, between its "chart"
 markers, measured now.
 
-Usage: benchmarks/chart_figures.py [BIN_DIR]   (default build/default/bin)
+Usage: benchmarks/chart_figures.py [BIN_DIR] [--bars N,N] [--rounds R] [--print]
+(default build/default/bin, 1,000,000 and 10,000,000 bars, 21 rounds on the
+smaller file and 7 on the larger)
 
 Needs wma_runner_benchmarks (the default build with Google Benchmark), which
-writes the files of bars, and farm-bench, which times whole processes and
-reads their peak memory from outside; farm-bench is not installed by this
-project or on CI, and without it the script says so and changes nothing.
+writes the files of bars, and rsvg-convert (librsvg2-bin), which renders
+the charts; both come with the README's commands.
 
 For each file, wma-run with --chart (the chart to a file beside the bars,
-the table to /dev/null) and the same run without it go in turn under
-farm-bench --vs, which takes the ratio of their wall times pair by pair;
-the chart's memory is the difference of the two median peaks over the
-bars. The chart of each file is then rendered by rsvg-convert.
+the table to /dev/null) and the same run without it go in interleaved
+rounds, the order turned each round; each run's wall time and peak resident
+memory are the kernel's own count for that process (wait4). The ratio of
+wall times is the median of the rounds' ratios; the chart's memory is the
+difference of the two median peaks over the bars. The chart of each file is
+then rendered by rsvg-convert.
 """
 import os
-import re
-import shutil
+import statistics
 import subprocess
-import sys
 import tempfile
 
-from figures import bars_table, write_figures
+from figures import (bars_table, figure_options, interleaved, machine_note, median_ratio, peaks, walls, write_bars,
+                     write_figures)
 
 BARS = [1_000_000, 10_000_000]
 
 
-def farm_bench(command, baseline, runs):
-    """farm-bench's medians: the A/B wall ratio and both peaks in MiB."""
-    text = subprocess.run(["farm-bench", "-n", str(runs), "--timeout", "900", "--vs", baseline, "--"] + command,
-                          check=True, capture_output=True, text=True).stdout
-
-    def median(label):
-        found = re.search(r"^\s*%s\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)" % re.escape(label), text, re.M)
-        if not found:
-            raise RuntimeError("farm-bench gave no %s:\n%s" % (label, text))
-        return float(found.group(2))
-
-    return median("A/B wall"), median("A peak MiB"), median("B peak MiB")
-
-
 def main():
-    if shutil.which("farm-bench") is None:
-        sys.exit("chart_figures.py needs farm-bench to time whole runs and read their peak memory, and it is not "
-                 "installed here; docs/performance.md is left as it is")
-    bin_dir = sys.argv[1] if len(sys.argv) > 1 else "build/default/bin"
-    runner = os.path.abspath(os.path.join(bin_dir, "wma-run"))
+    options = figure_options(__doc__, BARS)
+    runner = os.path.abspath(os.path.join(options.bin_dir, "wma-run"))
     rows = {key: [] for key in LABELS}
     with tempfile.TemporaryDirectory() as folder:
-        for bars in BARS:
+        for bars in options.bars:
             path, chart, png = (os.path.join(folder, name) for name in ("bars.csv", "chart.svg", "chart.png"))
-            subprocess.run([os.path.join(bin_dir, "wma_runner_benchmarks"), "--write-bars=%d:%s" % (bars, path)],
-                           check=True)
-            with_chart = ["sh", "-c", "exec '%s' '%s' --chart '%s' >/dev/null 2>&1" % (runner, path, chart)]
-            without = "sh -c 'exec %s %s >/dev/null 2>&1'" % (runner, path)
-            ratio, peak, baseline_peak = farm_bench(with_chart, without, 7 if bars > 1_000_000 else 21)
+            write_bars(options.bin_dir, bars, path)
+            rounds = options.rounds or (7 if bars > 1_000_000 else 21)
+            with_chart, without = interleaved([[runner, path, "--chart", chart],
+                                               [runner, path]], rounds)
+            peak, baseline_peak = statistics.median(peaks(with_chart)), statistics.median(peaks(without))
             rendered = subprocess.run(["rsvg-convert", chart, "-o", png], capture_output=True).returncode == 0
-            rows["ratio"].append("**%.3f**" % ratio)
-            rows["memory"].append("**%.1f**" % ((peak - baseline_peak) * 2**20 / bars))
-            rows["peaks"].append("%.0f; %.0f MiB" % (peak, baseline_peak))
+            rows["ratio"].append("**%.3f**" % median_ratio(walls(with_chart), walls(without)))
+            rows["memory"].append("**%.1f**" % ((peak - baseline_peak) / bars))
+            rows["peaks"].append("%.0f; %.0f MiB" % (peak / 2**20, baseline_peak / 2**20))
             rows["size"].append("{:,}".format(os.path.getsize(chart)))
             rows["renders"].append("yes" if rendered else "**no**")
             os.remove(path)
-    write_figures("chart", bars_table(BARS, LABELS, rows))
+    write_figures("chart", bars_table(options.bars, LABELS, rows) + ["", machine_note()], options)
 
 
 LABELS = {
-    "ratio": "wall time with `--chart` / without, median of pairs (target at most 1.10)",
+    "ratio": "wall time with `--chart` / without, median of paired rounds (target at most 1.10)",
     "memory": "peak memory with `--chart` minus without, bytes a bar (target at most 8)",
     "peaks": "peak resident memory with `--chart`; without, medians",
     "size": "the chart, bytes",

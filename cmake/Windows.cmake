@@ -16,10 +16,11 @@ foreach(dll IN LISTS WMA_RUNTIME_DLLS)
   file(COPY ${path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 endforeach()
 
-# Test executables run under Wine, in a prefix inside the build tree, made
+# Test executables run under Wine, in one prefix that every Windows build of
+# the user shares (wineserver serialises the programs of one prefix), made
 # once here so that parallel test runs never race to create it.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(WMA_WINEPREFIX ${PROJECT_BINARY_DIR}/.wine)
+  set(WMA_WINEPREFIX $ENV{HOME}/.cache/wma/wine-prefix CACHE PATH "The Wine prefix the Windows builds share")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${PROJECT_BINARY_DIR}/wine-run
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE @ONLY)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run)

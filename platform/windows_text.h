@@ -27,9 +27,9 @@ std::string Utf8Text(std::wstring_view text);
 
 // The system's message for a Win32 error code (a GetLastError value), in
 // UTF-8, as one clause for the end of a message of ours: without the
-// period and the line end (CR LF) that end the system's text ("The system
-// cannot find the file specified"). "error N", N the code in decimal, when
-// the system has no text for code.
+// period and the line end (CR LF) that end the system's text ("Access is
+// denied"). "error N", N the code in decimal, when the system has no text
+// for code.
 std::string SystemErrorText(unsigned long code);
 
 #endif  // WMA_PLATFORM_WINDOWS_TEXT_H_

@@ -1,9 +1,11 @@
 # Fails unless every project include runs one way:
 # - down the layers: plugin -> formulas -> runtime -> host, the stand-in
 #   host (sysfuncs) on host alone, and the loader and the tools above them,
-#   driving the plug-in as a host does, without its code;
-# - inside tools/: no cycle between components, a header and its sources
-#   taken as one (a.h, a.cpp and the platform's a_posix.cpp or
+#   driving the plug-in as a host does, without its code; platform (what
+#   the loader and the tools share of the system) below those two, on
+#   nothing of the project;
+# - inside tools/ and platform/: no cycle between components, a header and
+#   its sources taken as one (a.h, a.cpp and the platform's a_posix.cpp or
 #   a_windows.cpp), and none between the folders that hold them.
 # - port/msvc_abi/, the Microsoft-ABI build's own headers and runtime, apart
 #   from the rest: its files include only the system's headers (among them
@@ -12,17 +14,25 @@
 #   Microsoft-ABI toolchain file names its headers' folder, only
 #   cmake/MsvcAbi.cmake its runtime, and the top-level CMakeLists.txt
 #   includes that file only when WMA_MSVC_ABI is set.
+# The layers' own table below is refused when it has a circle.
 # Usage: cmake -DSOURCE_DIR=... -P check_includes.cmake
 cmake_minimum_required(VERSION 3.25)
+set(layers host runtime formulas plugin sysfuncs platform loader tools)
 set(allowed_host host)
 set(allowed_runtime runtime host)
 set(allowed_formulas formulas runtime host)
 set(allowed_plugin plugin formulas runtime host)
 set(allowed_sysfuncs sysfuncs host)
-set(allowed_loader loader host)
-set(allowed_tools tools loader sysfuncs host)
+set(allowed_platform platform)
+set(allowed_loader loader platform host)
+set(allowed_tools tools loader platform sysfuncs host)
+set(layers_with_components tools platform)
+# (A test of the check itself may put a table of its own in LAYER_TABLE.)
+if(DEFINED LAYER_TABLE)
+  include(${LAYER_TABLE})
+endif()
 
-# The component a file of tools/ belongs to: its path without the
+# The component a file of tools/ or platform/ belongs to: its path without the
 # extension and without a platform suffix.
 function(component_of path out)
   string(REGEX REPLACE "\\.(h|cpp)$" "" path "${path}")
@@ -80,15 +90,25 @@ function(find_cycle prefix nodes out)
   endwhile()
 endfunction()
 
+# Each layer's edges to the layers below it: none may lead back.
+foreach(layer IN LISTS layers)
+  set(edges_layer${layer} ${allowed_${layer}})
+  list(REMOVE_ITEM edges_layer${layer} ${layer})
+endforeach()
+find_cycle(layer "${layers}" cycle)
+if(cycle)
+  message(FATAL_ERROR "the layers' table has a circle: ${cycle}")
+endif()
+
 set(broken "")
 set(components "")
 set(folders "")
-foreach(layer host runtime formulas plugin sysfuncs loader tools)
+foreach(layer IN LISTS layers)
   file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
   list(SORT sources)
   foreach(source IN LISTS sources)
     file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
-    if(layer STREQUAL "tools")
+    if(layer IN_LIST layers_with_components)
       component_of(${source} from)
       get_filename_component(from_folder ${from} DIRECTORY)
       list(APPEND components ${from})
@@ -99,7 +119,7 @@ foreach(layer host runtime formulas plugin sysfuncs loader tools)
       string(REGEX MATCH "^[^/]+" folder "${included}")
       if(NOT included MATCHES "/" OR NOT folder IN_LIST allowed_${layer})
         string(APPEND broken "\n  ${source} includes \"${included}\"")
-      elseif(layer STREQUAL "tools" AND folder STREQUAL "tools")
+      elseif(layer IN_LIST layers_with_components AND folder STREQUAL layer)
         component_of(${included} to)
         get_filename_component(to_folder ${to} DIRECTORY)
         if(NOT to STREQUAL from)
@@ -198,4 +218,4 @@ find_cycle(folder "${folders}" cycle)
 if(cycle)
   message(FATAL_ERROR "includes in a circle between folders: ${cycle}")
 endif()
-message(STATUS "every include runs down the layers, none in a circle inside tools/, and port/ stands apart")
+message(STATUS "every include runs down the layers, none in a circle inside tools/ or platform/, and port/ stands apart")

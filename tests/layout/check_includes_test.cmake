@@ -6,10 +6,11 @@ cmake_minimum_required(VERSION 3.25)
 
 set(failures "")
 
-# run_check(NAME EXPECTED): runs the check on the tree WORK_DIR/NAME and
-# wants its output to hold EXPECTED, or to pass when EXPECTED is "passes".
+# run_check(NAME EXPECTED): runs the check on the tree WORK_DIR/NAME (with
+# the -D options in check_definitions) and wants its output to hold
+# EXPECTED, or to pass when EXPECTED is "passes".
 function(run_check name expected)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK_DIR}/${name} -P ${CHECK}
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK_DIR}/${name} ${check_definitions} -P ${CHECK}
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(expected STREQUAL "passes")
     if(NOT status EQUAL 0)
@@ -147,6 +148,40 @@ check_build_tree(port_runtime_from_a_subfolder "tools/x/CMakeLists.txt includes 
   CMakeLists.txt "${top}"
   tools/x/CMakeLists.txt "if(WMA_MSVC_ABI)\n  include(\${PROJECT_SOURCE_DIR}/cmake/MsvcAbi.cmake)\nendif()\n"
   cmake/MsvcAbi.cmake "${msvc_abi}")
+
+# The loader and the tools both stand on platform/.
+check_tree(platform_below_the_loader_and_the_tools passes
+  platform/text.h -
+  platform/text.cpp platform/text.h
+  loader/load.cpp platform/text.h,loader/load.h
+  loader/load.h -
+  tools/t/a/x.cpp platform/text.h,loader/load.h)
+
+# platform/ stands on nothing of the project's, and the plug-in's layers and
+# the stand-in host do not stand on it.
+foreach(pair "platform/text.cpp;loader/load.h" "platform/text.cpp;tools/t/x.h" "platform/text.cpp;host/h.h"
+             "runtime/r.cpp;platform/text.h" "sysfuncs/s.cpp;platform/text.h")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  string(MAKE_C_IDENTIFIER "${from}_${to}" name)
+  check_tree(${name} "${from} includes \"${to}\""
+    ${from} ${to}
+    ${to} -)
+endforeach()
+
+check_tree(components_in_a_circle_in_platform "platform/a -> platform/b -> platform/a"
+  platform/a.h -
+  platform/a_windows.cpp platform/a.h,platform/b.h
+  platform/b.h -
+  platform/b.cpp platform/b.h,platform/a.h)
+
+# A table of layers that lets two stand on each other is refused, whatever
+# the files include.
+file(WRITE ${WORK_DIR}/circular_table.cmake "set(allowed_platform platform loader)\n")
+set(check_definitions -DLAYER_TABLE=${WORK_DIR}/circular_table.cmake)
+check_tree(layers_table_in_a_circle "the layers' table has a circle: platform -> loader -> platform"
+  platform/text.h -)
+set(check_definitions "")
 
 if(failures)
   message(FATAL_ERROR "the include check is wrong:${failures}")

@@ -43,8 +43,12 @@ TEST(PluginLoaderTest, NameWithoutAFolderLoadsTheFileInTheCurrentFolder) {
     const CPlugin missing("no-such-plugin");
     ADD_FAILURE() << "loaded a plug-in that does not exist";
   } catch (const CPluginLoadError& error) {
-    EXPECT_NE(std::string(error.what()).find(std::string("no-such-plugin") + PluginSuffix()), std::string::npos)
-        << error.what();
+    const std::string message = error.what();
+    EXPECT_NE(message.find(std::string("no-such-plugin") + PluginSuffix()), std::string::npos) << message;
+    // The system's reason ends the message as a clause of ours: no period,
+    // no line end of its own.
+    EXPECT_TRUE(!message.empty() && std::string(".\r\n").find(message.back()) == std::string::npos)
+        << "'" << message << "'";
   }
   std::filesystem::current_path(before);
 }

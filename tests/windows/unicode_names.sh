@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # wma-run.exe under Wine with file names outside the ANSI code page: the
 # input, -o and --chart named 価格.csv and the like, a plug-in in such a
-# folder, a message naming such a file, and -o NUL, a device written in
+# folder, messages naming such files (the system's reason as the end of
+# one line), and -o NUL, a device written in
 # place, for the chart too.
 # Usage: unicode_names.sh WINE_RUN WMA_RUN_EXE SAMPLE
 set -u
@@ -26,6 +27,21 @@ cmp -s "$work/plugin.csv" "$work/表.csv" || fail "the plug-in in プラグイ�
 
 "$wine_run" "$exe" "$work/無い.csv" >/dev/null 2>"$work/err"
 grep -q "無い\.csv: cannot open the file for reading" "$work/err" || fail "a missing 無い.csv: '$(cat "$work/err")'"
+
+# The system's reason ends the message in its own words, without their
+# closing period or a line end of the system's: one line, ended as the
+# text-mode standard error ends every line (CR LF).
+reason_ends_the_line() {  # WHAT PATTERN: the message in err matches PATTERN and so ends
+  local line
+  line=$(cat "$work/err")
+  line=${line%$'\r'}
+  [ "$(wc -l <"$work/err")" = 1 ] && [[ $line != *$'\r'* && $line != *. ]] && grep -q "$2" <<<"$line" ||
+    fail "$1: '$(cat "$work/err")'"
+}
+"$wine_run" "$exe" --plugin "$work/プラグイン/無い.dll" "$work/価格.csv" >/dev/null 2>"$work/err"
+reason_ends_the_line "a missing plug-in 無い.dll" "^wma-run: cannot load plug-in '.*無い\.dll': [^ ]"
+"$wine_run" "$exe" "$work/価格.csv" -o "$work/無い/表.csv" >/dev/null 2>"$work/err"
+reason_ends_the_line "-o in a missing folder 無い" "^wma-run: .*無い/表\.csv: cannot open the file for writing: .*: [^ ]"
 
 (cd "$work" && "$wine_run" "$exe" "$work/価格.csv" -o NUL >"$work/stdout" 2>"$work/err") || fail "-o NUL: $(cat "$work/err")"
 [ ! -s "$work/stdout" ] || fail "-o NUL wrote to standard output"

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include "platform/windows_text.h"
 #include "tools/wma_run/system/console.h"
-#include "tools/wma_run/system/wide_text.h"
 
 void UseBinaryStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
@@ -27,7 +27,7 @@ std::vector<std::string> CommandLineArguments(int, char**) {
   } else {
     for (; *p != L'\0' && *p != L' ' && *p != L'\t'; ++p) argument += *p;
   }
-  arguments.push_back(Utf8Text(argument.data(), argument.size()));
+  arguments.push_back(Utf8Text(argument));
   for (;;) {
     while (*p == L' ' || *p == L'\t') ++p;
     if (*p == L'\0') break;
@@ -56,7 +56,7 @@ std::vector<std::string> CommandLineArguments(int, char**) {
         argument += *p;
       }
     }
-    arguments.push_back(Utf8Text(argument.data(), argument.size()));
+    arguments.push_back(Utf8Text(argument));
   }
   return arguments;
 }

@@ -12,22 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows_text.h"
 #include "tools/wma_run/system/files.h"
-#include "tools/wma_run/system/wide_text.h"
 
 namespace {
-
-// The system's text for a Win32 error code.
-std::string ReasonOf(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string reason = length > 0 ? Utf8Text(text, length) : "error " + std::to_string(code);
-  if (text != nullptr) LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
-  return reason;
-}
 
 std::size_t NameStart(const std::string& path) {
   const std::size_t separator = path.find_last_of("\\/");
@@ -71,7 +59,7 @@ bool FindOutputTarget(const std::string& name, COutputTarget& target, std::strin
       target.Kind = COutputTarget::CKind::Replace;
       return true;
     }
-    reason = ReasonOf(error);
+    reason = SystemErrorText(error);
     return false;
   }
   // NUL, CON, COM1, a named pipe: devices, written in place.
@@ -91,7 +79,7 @@ bool FindOutputTarget(const std::string& name, COutputTarget& target, std::strin
       std::vector<wchar_t> final(32768);
       const DWORD length = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()),
                                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-      if (length > 0 && length < final.size()) target.Path = Utf8Text(final.data(), length);
+      if (length > 0 && length < final.size()) target.Path = Utf8Text({final.data(), length});
     }
   }
   CloseHandle(handle);
@@ -134,7 +122,7 @@ std::FILE* CreateFileBeside(const std::string& path, std::string& created, std::
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      reason = ReasonOf(error);
+      reason = SystemErrorText(error);
       return nullptr;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
@@ -152,13 +140,13 @@ std::FILE* CreateFileBeside(const std::string& path, std::string& created, std::
     created = name;
     return file;
   }
-  reason = ReasonOf(ERROR_FILE_EXISTS);
+  reason = SystemErrorText(ERROR_FILE_EXISTS);
   return nullptr;
 }
 
 bool RenameOver(const std::string& from, const std::string& to, std::string& reason) {
   if (MoveFileExW(WideText(from).c_str(), WideText(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
-  reason = ReasonOf(GetLastError());
+  reason = SystemErrorText(GetLastError());
   return false;
 }
 

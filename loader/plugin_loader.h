@@ -48,7 +48,8 @@ class CPlugin {
   ExecuteFunction Execute_ = nullptr;
 };
 
-// The file name of the WMA plug-in on this platform ("WMA.so", "WMA.dll").
+// The file name of the default plug-in, the one loaded when none is named,
+// as the build names it: the plug-in target's file name on this platform.
 std::string PluginFileName();
 
 // The suffix of a plug-in's file name on this platform (".so", ".dll").
@@ -58,7 +59,7 @@ const char* PluginSuffix();
 // the dynamic loader's search path: one without a folder names a file in
 // the current folder. The only thing added is the platform's suffix, to a
 // file name that has no suffix of its own and names no file as it is given
-// ("WMA" is "./WMA.so" here, unless a file WMA is there).
+// ("NAME" is "./NAME.so" here, unless a file NAME is there).
 std::string PluginPath(const std::string& name);
 
 // True when path names something that exists and is not a folder. Names

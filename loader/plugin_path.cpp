@@ -3,6 +3,12 @@
 
 #include <string>
 
+// The build names the default plug-in by its target's file name, so that
+// nothing here knows which formula it is.
+#ifndef WMA_DEFAULT_PLUGIN
+#error "WMA_DEFAULT_PLUGIN, the default plug-in's file name, is set by the build"
+#endif
+
 namespace {
 
 #if defined(_WIN32)
@@ -13,7 +19,7 @@ constexpr const char* Separators = "/";
 
 }  // namespace
 
-std::string PluginFileName() { return std::string("WMA") + PluginSuffix(); }
+std::string PluginFileName() { return WMA_DEFAULT_PLUGIN; }
 
 std::string PluginPath(const std::string& name) {
   const std::size_t folderEnd = name.find_last_of(Separators);

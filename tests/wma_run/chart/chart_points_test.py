@@ -14,11 +14,17 @@ the axis' reach and the gaps are worked out here from these rules:
   from the first bar whose table date is FIRST to the last bar whose table
   date is LAST, dates matched exactly ("DATE TIME" when the input has a
   Time column).
-- The title ends in "N bars" when the window is all of them, else in
-  "bars FIRST to LAST of N", followed by " (FIRST DATE to LAST DATE)" when
-  the input has dates.
+- The title is "NAMES of FILE, BARS": NAMES the plotted lines' names, as
+  their table columns have them and in that order, the last two joined by
+  " and " and the others by ", " (no "NAMES of " when nothing was
+  plotted); FILE the input's file name; BARS "N bars" when the window is
+  all of them, else "bars FIRST to LAST of N", followed by " (FIRST DATE
+  to LAST DATE)" when the input has dates. The runner knows no formula, so
+  nothing else names a line.
 - The legend names the closes "Close", then each plotted line by the name
-  its table column has, with " (Length X)" (X the --length given, else 9).
+  its table column has, with " (Length X)", X the --length given in its
+  shortest form, or " (default)" when none was given: the runner shows no
+  number it assumed.
 - The plot is the frame, the one unfilled rectangle. The geometric fact
   taken here: the window's first bar sits on the frame's left edge, its
   last on the right edge, the bars evenly between; a single bar in the
@@ -45,7 +51,9 @@ ticks (their y printed the same way) is within 0.005 of the true mapping
 between them; with the point's own rounding, 0.01. Plus a little for
 floating point: TOLERANCE_Y = 0.011, TOLERANCE_X = 0.006.
 
-Usage: chart_points_test.py WMA_RUN
+Usage: chart_points_test.py WMA_RUN LINES_PLUGIN
+(LINES_PLUGIN: a plug-in plotting several lines, first "Zed" on every bar,
+then one on odd bars, then one from bar 2 on.)
 """
 import csv
 import decimal
@@ -63,7 +71,6 @@ SVG = "{http://www.w3.org/2000/svg}"
 TOLERANCE_X = 0.006
 TOLERANCE_Y = 0.011
 MOST_BARS_A_COLUMN = 4  # the chart keeps every bar of a column this small
-DEFAULT_LENGTH = "9"
 # The largest finite double marks a value a series could not read; it
 # leaves a gap. Every other finite value is drawn, its negation included.
 UNREADABLE = sys.float_info.max
@@ -123,7 +130,13 @@ LARGEST_DRAWN = math.nextafter(UNREADABLE, 0.0)
 EXTREME_CLOSES = [1e300, -1e300, LARGEST_DRAWN, UNREADABLE, -UNREADABLE, 5.0, 1e300, math.inf, 1.5e308, 1e-300]
 EXTREME = ("Close\n" + "".join(repr(c) + "\n" for c in EXTREME_CLOSES)).encode()
 
-INPUTS = {"plain.csv": PLAIN, "dated.csv": DATED, "intraday.csv": INTRADAY, "long.csv": LONG, "extreme.csv": EXTREME}
+# One bar and two: the lines plug-in plots one line over the first, two
+# over the second.
+ONE = b"Close\n5\n"
+TWO = b"Close\n5\n6.5\n"
+
+INPUTS = {"plain.csv": PLAIN, "dated.csv": DATED, "intraday.csv": INTRADAY, "long.csv": LONG, "extreme.csv": EXTREME,
+          "one.csv": ONE, "two.csv": TWO}
 
 # Each case: a name, the input, --length (None: not given), the window's
 # options.
@@ -172,6 +185,27 @@ CASES = [
     ("the negated marker alone", "extreme.csv", "1", ["--chart-bars", "4", "4"]),
     ("5 and 1e300", "extreme.csv", "1", ["--chart-bars", "5", "6"]),
     ("1.5e308 and 1e-300", "extreme.csv", "2", ["--chart-last", "2"]),
+    # A length as the command line may spell it: the legend shows its
+    # shortest form.
+    ("a length with a plus and trailing zeros", "plain.csv", "+2.50", []),
+    ("a length in exponent form", "plain.csv", "3e0", ["--chart-last", "5"]),
+    # Started on the bar past the last: nothing is plotted, and the title
+    # names the file alone.
+    ("nothing plotted", "plain.csv", None, ["--start-bar", "30"]),
+    ("nothing plotted, a window", "dated.csv", "4", ["--start-bar", "20", "--chart-last", "3"]),
+]
+
+# The same rules through a plug-in of other lines: one name, two, three,
+# in the order first plotted, with and without an input.
+LINES_CASES = [
+    ("one line", "one.csv", None, []),
+    ("one line, an input", "one.csv", "14", []),
+    ("two lines", "two.csv", None, []),
+    ("two lines, the second alone", "two.csv", "7", ["--chart-bars", "1", "1"]),
+    ("three lines", "plain.csv", None, []),
+    ("three lines, an input", "plain.csv", "14", ["--chart-bars", "5", "20"]),
+    ("three lines, dated", "dated.csv", None, ["--chart-dates", "2024-03-05", "2024-03-29"]),
+    ("three lines, the first plotted on bar 1", "plain.csv", "-0.5", ["--start-bar", "1"]),
 ]
 
 # Dates that no bar's table date equals: a day alone, where the table says
@@ -189,9 +223,10 @@ REFUSED = [
 def window_of(options, dates):
     """The bars [begin, end) that options show, by the window's rules."""
     bars = len(dates)
-    if not options:
+    at = [k for k, option in enumerate(options) if option.startswith("--chart-")]
+    if not at:
         return 0, bars
-    kind, args = options[0], options[1:]
+    kind, args = options[at[0]], options[at[0] + 1:]
     if kind == "--chart-last":
         return bars - int(args[0]), bars
     if kind == "--chart-bars":
@@ -210,6 +245,27 @@ def description(begin, end, dates, has_dates):
     if has_dates:
         text += " (%s to %s)" % (dates[begin], dates[end - 1])
     return text
+
+
+def title_of(plots, input_name, extent):
+    """The title for the plotted lines' names, by the title's rule."""
+    where = "%s, %s" % (input_name, extent)
+    if not plots:
+        return where
+    names = plots[0] if len(plots) == 1 else ", ".join(plots[:-1]) + " and " + plots[-1]
+    return "%s of %s" % (names, where)
+
+
+def shortest(text):
+    """A number's text as a legend shows it: its double's shortest form, no
+    ".0" on a whole number (the fixtures' numbers are ordinary ones)."""
+    form = repr(float(text))
+    return form[:-2] if form.endswith(".0") else form
+
+
+def legend_of(plots, length):
+    given = " (Length %s)" % shortest(length) if length is not None else " (default)"
+    return ["Close"] + [plot + given for plot in plots]
 
 
 def runs(values):
@@ -236,7 +292,8 @@ def read_table(path):
     assert header[:3] == ["bar", "date", "close"], header
     assert [int(r[0]) for r in body] == list(range(len(body))), "bars numbered 0 up"
     dates = [r[1] for r in body]
-    columns = [[float(r[k]) for r in body] for k in range(2, len(header))]
+    # A bar with nothing plotted has an empty field; its line has a gap.
+    columns = [[float(r[k]) if r[k] else math.nan for r in body] for k in range(2, len(header))]
     return header[3:], dates, columns
 
 
@@ -273,9 +330,11 @@ def texts(root, group):
 # --- one case -------------------------------------------------------------
 
 
-def check_case(wma_run, work, input_name, length, options, fail, counted):
+def check_case(wma_run, plugin, work, input_name, length, options, fail, counted):
     table, chart = os.path.join(work, "table.csv"), os.path.join(work, "chart.svg")
     command = [wma_run, os.path.join(work, input_name), "-o", table, "--chart", chart, *options]
+    if plugin is not None:
+        command += ["--plugin", plugin]
     if length is not None:
         command += ["--length", length]
     result = subprocess.run(command, capture_output=True, text=True)
@@ -302,11 +361,10 @@ def check_case(wma_run, work, input_name, length, options, fail, counted):
 
     # The title and the legend.
     title = [t.text for t in root.findall(SVG + "text")]
-    expected = description(begin, end, dates, has_dates)
-    if len(title) != 1 or not title[0].endswith(", " + expected) or input_name not in title[0]:
-        fail("title %r, not one naming %s and ending in %r" % (title, input_name, expected))
-    shown_length = length if length is not None else DEFAULT_LENGTH
-    names = ["Close"] + ["%s (Length %s)" % (plot, shown_length) for plot in plots]
+    expected = title_of(plots, input_name, description(begin, end, dates, has_dates))
+    if title != [expected]:
+        fail("title %r, not %r" % (title, [expected]))
+    names = legend_of(plots, length)
     legend = [text for _, text in texts(root, "legend")]
     if legend != names:
         fail("legend %r, not %r" % (legend, names))
@@ -390,21 +448,28 @@ def check_case(wma_run, work, input_name, length, options, fail, counted):
 
 
 def main():
-    wma_run = sys.argv[1]
+    wma_run, lines_plugin = sys.argv[1], sys.argv[2]
     failures, counted = [], [0]
     with tempfile.TemporaryDirectory() as work:
         for name, text in INPUTS.items():
             with open(os.path.join(work, name), "wb") as f:
                 f.write(text)
 
-        for name, input_name, length, options in CASES:
-            window = check_case(wma_run, work, input_name, length, options,
-                                lambda what, name=name: failures.append("%s: %s" % (name, what)), counted)
-            # The fixture reaches the rule it is there for.
-            if name == "bars 1 to 3: the line above the closes" and window is not None:
-                closes, line = window[0], window[1]
-                if not max(line) > max(closes):
-                    failures.append("%s: the fixture's line does not rise above its closes" % name)
+        lines_seen = set()
+        for plugin, cases in ((None, CASES), (lines_plugin, LINES_CASES)):
+            for name, input_name, length, options in cases:
+                window = check_case(wma_run, plugin, work, input_name, length, options,
+                                    lambda what, name=name: failures.append("%s: %s" % (name, what)), counted)
+                if plugin is not None and window is not None:
+                    lines_seen.add(len(window) - 1)
+                # The fixture reaches the rule it is there for.
+                if name == "bars 1 to 3: the line above the closes" and window is not None:
+                    closes, line = window[0], window[1]
+                    if not max(line) > max(closes):
+                        failures.append("%s: the fixture's line does not rise above its closes" % name)
+        # The title's names are joined for one line, two and three.
+        if lines_seen != {1, 2, 3}:
+            failures.append("the lines plug-in plotted %r lines, not one, two and three" % sorted(lines_seen))
 
         for name, input_name, options in REFUSED:
             chart = os.path.join(work, "refused.svg")
@@ -418,7 +483,7 @@ def main():
     if failures:
         return 1
     print("%d charts, %d points drawn where their tables say; %d windows refused" %
-          (len(CASES), counted[0], len(REFUSED)))
+          (len(CASES) + len(LINES_CASES), counted[0], len(REFUSED)))
     return 0
 
 

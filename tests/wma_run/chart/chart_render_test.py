@@ -93,9 +93,9 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         tree, lines, rows = chart(wma_run, sample, work, "sample")
         check(len(rows) == 600 and len(rows[0]) == 1200, "picture is 1200 x 600")
-        check(set(lines) == {"Close", "WMA (Length 9)"}, "lines named Close and WMA (Length 9): %s" % list(lines))
+        check(set(lines) == {"Close", "WMA (default)"}, "lines named Close and WMA (default): %s" % list(lines))
         legend = [t.text for g in tree.iter(SVG + "g") if g.get("id") == "legend" for t in g.iter(SVG + "text")]
-        check(legend == ["Close", "WMA (Length 9)"], "legend names both lines: %s" % legend)
+        check(legend == ["Close", "WMA (default)"], "legend names both lines: %s" % legend)
         prices = [t.text for g in tree.iter(SVG + "g") if g.get("id") == "y-axis" for t in g.iter(SVG + "text")]
         check(len(prices) >= 4 and all(p.replace(".", "").isdigit() for p in prices), "price ticks: %s" % prices)
         dates = [t.text for g in tree.iter(SVG + "g") if g.get("id") == "x-axis" for t in g.iter(SVG + "text")]
@@ -103,7 +103,7 @@ def main():
         inside = ((LEFT + 300, LEFT + PLOT_WIDTH), (TOP, TOP + PLOT_HEIGHT))  # right of the legend
         check(count(rows, CLOSE, *inside) > 1000, "the closes are drawn in their colour")
         check(count(rows, WMA, *inside) > 1500, "the WMA line is drawn in its colour")
-        check(lines["Close"].count("M") == 1 and lines["WMA (Length 9)"].count("M") == 1, "no gaps in the sample")
+        check(lines["Close"].count("M") == 1 and lines["WMA (default)"].count("M") == 1, "no gaps in the sample")
 
         # A not-a-number close on bar 20 of 41: with Length 3 the average is
         # not a number on bars 20 to 22, so both lines break there.

@@ -167,9 +167,8 @@ std::vector<CSeriesView> SeriesViews(const CHostData& host, const CChartLabels& 
       const std::size_t at = window.Begin + bar;
       return at < line.Plotted.size() && line.Plotted[at] != 0 ? line.Values[at] : CHostPlot::NotPlotted;
     };
-    CSeriesView view{ThinnedLine(columns, valueAt), line.Name, LineColours[colour++ % 4], 1.6};
-    if (!labels.LengthText.empty()) view.Label += " (Length " + labels.LengthText + ")";
-    views.push_back(std::move(view));
+    views.push_back(CSeriesView{ThinnedLine(columns, valueAt), LegendLabel(line.Name, labels.FirstInput),
+                                LineColours[colour++ % 4], 1.6});
   }
   return views;
 }
@@ -287,8 +286,8 @@ std::string RenderChart(const CDateTexts& dates, bool hasDates, const CHostData&
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"600\" viewBox=\"0 0 1200 600\" "
       "font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"12\">\n";
   svg += "<rect width=\"1200\" height=\"600\" fill=\"#ffffff\"/>\n";
-  svg += "<text x=\"" + Fixed(Left, 0) + "\" y=\"28\" font-size=\"16\" fill=\"#222222\">" + Escape(labels.Title) +
-         "</text>\n";
+  svg += "<text x=\"" + Fixed(Left, 0) + "\" y=\"28\" font-size=\"16\" fill=\"#222222\">" +
+         Escape(ChartTitle(host.Plots(), labels)) + "</text>\n";
   AppendPriceAxis(svg, axis, scale);
   AppendBarAxis(svg, dates, hasDates, window, scale);
   svg += "<rect x=\"" + Fixed(Left, 0) + "\" y=\"" + Fixed(Top, 0) + "\" width=\"" + Fixed(PlotWidth, 0) +

@@ -1,5 +1,7 @@
-// wma-run: runs the WMA plug-in over price bars from a CSV file, as a
-// charting host would, and prints what it plotted. Exit codes: ExitCode in
+// wma-run: runs a formula plug-in over price bars from a CSV file, as a
+// charting host would, and prints what it plotted. It knows the plug-in
+// only by what it plots, and the default one only by its file name, which
+// the build sets. Exit codes: ExitCode in
 // options.h.
 
 #include <chrono>
@@ -11,7 +13,6 @@
 #include "loader/plugin_loader.h"
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
-#include "tools/wma_run/base/number_text.h"
 #include "tools/wma_run/base/test_seams.h"
 #include "tools/wma_run/chart/chart.h"
 #include "tools/wma_run/chart/chart_window.h"
@@ -85,8 +86,9 @@ void Run(CCommandOptions options, CProgressLine& progress, CLeftOnStreams& left)
 
   if (chart) {
     CChartLabels labels;
-    labels.LengthText = options.Run.Length ? NumberText(*options.Run.Length) : "9";
-    labels.Title = "WMA of " + BaseName(source) + ", " + DescribeWindow(window, barCount, table.Dates, table.HasDates);
+    labels.Source = BaseName(source);
+    labels.Extent = DescribeWindow(window, barCount, table.Dates, table.HasDates);
+    labels.FirstInput = options.Run.Length;
     const std::string svg = RenderChart(table.Dates, table.HasDates, *run.Host, labels, window);
     chart->Write(svg.data(), svg.size());
     chart->Finish();

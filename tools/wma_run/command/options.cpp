@@ -7,6 +7,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "loader/plugin_loader.h"
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/base/number_text.h"
@@ -143,7 +144,7 @@ void RequireName(const CLI::App& app, const char* option, const std::string& nam
 
 std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, CCommandOptions& options) {
   CLI::App app{
-      "Runs the WMA formula plug-in over price bars, as a charting host does, and prints the\n"
+      "Runs a formula plug-in over price bars, as a charting host does, and prints the\n"
       "closes and every plotted line as a CSV table.",
       "wma-run"};
   std::string lengthText;
@@ -155,7 +156,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
       ->required();
   app.add_option("--length", lengthText,
                  "hand X to the plug-in as its first input (any real number, nan, inf, -inf);\n"
-                 "without it the plug-in uses its default of 9")
+                 "without it, the plug-in uses its own default")
       ->option_text("X");
   app.add_option("--start-bar", startBarText, "the host's current bar before the first call (default 0)")
       ->option_text("N");
@@ -170,7 +171,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
                  "one call over the first K bars, as a host loads the history, then the rest live\n"
                  "(implies --live)")
       ->option_text("K");
-  app.add_option("--plugin", options.PluginPath, "the plug-in to load (default: the WMA plug-in beside wma-run)")
+  app.add_option("--plugin", options.PluginPath,
+                 "the plug-in to load (default: " + PluginFileName() + " beside wma-run)")
       ->option_text("PATH");
   app.add_option("-o", options.OutputPath, "write the table to FILE instead of standard output")->option_text("FILE");
   app.add_option("--chart", options.ChartPath, "write an SVG chart of the closes and every plotted line")

@@ -6,6 +6,7 @@
 #include "tools/wma_run/base/number_text.h"
 
 std::optional<double> ParseNumber(std::string_view text, bool* outOfRange) {
+  if (outOfRange != nullptr) *outOfRange = false;
   text = WithoutPlusSign(Trim(text));
   if (text.empty()) return std::nullopt;
   double value = 0.0;

@@ -27,15 +27,15 @@ struct CPlainRow {
 };
 
 // Reads the row that starts buffered, as CRecordReader::Buffered gives it
-// (a \n after its bytes), into row; returns the bytes it takes, its line
-// end included, or 0 when the row is not plain or not all in buffered:
-// then row is unspecified.
+// (a \n after its bytes), into row: the numbers of the bar that columns
+// name, and the date and time texts; the rest of row stays as it was.
+// Returns the bytes it takes, its line end included, or 0 when the row is
+// not plain or not all in buffered: then row is unspecified.
 inline std::size_t ReadPlainRow(std::string_view buffered, const CColumnMap& columns, const CFieldEnds& ends,
                                 CPlainRow& row) {
   const char* p = buffered.data();
   const char* const end = p + buffered.size();
   if (p == end) return 0;
-  row = CPlainRow();
   for (std::size_t field = 0; field < columns.Columns; ++field) {
     const char* fieldEnd = p;
     if (columns.Numbers[field] != nullptr) {

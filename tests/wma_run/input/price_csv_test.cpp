@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/all_texts.h"
+#include "tests/wma_run/input/bad_cases.h"
 
 namespace {
 
@@ -104,27 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"Underflow", "Close,Open\n1e-400,1e-400\n-1e-400,\"-1e-400\"\n4e-320,0\n", {0.0, -0.0, 4e-320}, {}}),
     [](const auto& test) { return std::string(test.param.what); });
 
-struct BadCase {
-  const char* what;
-  std::string text;
-  std::string where;  // "line:column"
-  std::string says;   // part of the message
-
-  friend std::ostream& operator<<(std::ostream& out, const BadCase& c) { return out << c.what; }
-};
-
 class PriceCsvBadTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(PriceCsvBadTest, NamesLineAndColumn) {
   const BadCase& c = GetParam();
-  try {
-    ReadPriceCsv(c.text, "bad.csv");
-    FAIL() << "no error";
-  } catch (const CInputError& error) {
-    const std::string message = error.what();
-    EXPECT_EQ(message.rfind("bad.csv:" + c.where + ": ", 0), 0u) << message;
-    EXPECT_NE(message.find(c.says), std::string::npos) << message;
-  }
+  ExpectRefused([&] { ReadPriceCsv(c.text, "bad.csv"); }, "bad.csv", c);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "tools/wma_run/base/errors.h"
@@ -31,10 +32,18 @@ void Unquote(std::string_view raw, std::string& text) {
   text.append(raw.substr(at));
 }
 
+char CheckedSeparator(char separator) {
+  if (!CanSeparateFields(separator)) {
+    throw std::invalid_argument("the field separator \"" + Printable(std::string_view(&separator, 1)) +
+                                "\" cannot separate fields: a tab or ASCII punctuation other than \"+-.()_ is needed");
+  }
+  return separator;
+}
+
 }  // namespace
 
-CRecordReader::CRecordReader(CByteSource& input, std::size_t blockSize)
-    : Input_(input), Block_((blockSize < 4 ? 4 : blockSize) + 1, '\n') {}
+CRecordReader::CRecordReader(CByteSource& input, std::size_t blockSize, char separator)
+    : Input_(input), Ends_(CheckedSeparator(separator)), Block_((blockSize < 4 ? 4 : blockSize) + 1, '\n') {}
 
 bool CRecordReader::Next(std::vector<CField>& fields) {
   if (!Started_) {
@@ -91,7 +100,7 @@ CRecordReader::CParse CRecordReader::Parse(std::vector<CField>& fields) {
     // Bytes up to the separator; a \r is one only before \n or at the end.
     for (;;) {
       // The sentinel after the block's bytes ends this loop.
-      while (!EndsField(*p)) ++p;
+      while (!Ends_(*p)) ++p;
       if (p == end) {
         if (!AtEnd_) return CParse::NeedMore;
         break;
@@ -118,7 +127,7 @@ CRecordReader::CParse CRecordReader::Parse(std::vector<CField>& fields) {
     field.EndColumn = static_cast<std::size_t>(p - lineStart) + 1;
     if (p == end) break;
     const char separator = *p++;
-    if (separator == ',') continue;
+    if (separator == Ends_.Separator()) continue;
     if (separator == '\r' && p < end && *p == '\n') ++p;
     ++line;
     break;

@@ -3,7 +3,8 @@
 // its own, with the line and column where it starts, so that errors can
 // name them.
 //
-// A record ends at \n or \r\n; a quoted field may hold separators, line
+// Fields are separated by one byte, a comma unless the reader is told
+// another (CanSeparateFields). A record ends at \n or \r\n; a quoted field may hold separators, line
 // breaks and doubled quotes; text after a closing quote, up to the
 // separator, belongs to the field; a quote anywhere else is an ordinary
 // byte. A \r followed by anything but \n (or the end) is an ordinary byte.
@@ -39,20 +40,43 @@ struct CField {
   std::size_t EndColumn = 1;
 };
 
-// The bytes that can end an unquoted field: ',', '\n' and '\r'.
-struct CFieldEnds {
+// The separator a reader takes unless told another.
+inline constexpr char DefaultSeparator = ',';
+
+// Whether ch may separate fields: a tab, or an ASCII punctuation byte other
+// than the quote and those a number holds ("+-.()_"), so that no row reads
+// differently on the plain-row fast path, which reads numbers up to the
+// first byte that cannot belong to them.
+constexpr bool CanSeparateFields(char ch) {
+  const bool punctuation =
+      (ch >= '!' && ch <= '/') || (ch >= ':' && ch <= '@') || (ch >= '[' && ch <= '`') || (ch >= '{' && ch <= '~');
+  return ch == '\t' ||
+         (punctuation && ch != '"' && ch != '+' && ch != '-' && ch != '.' && ch != '(' && ch != ')' && ch != '_');
+}
+
+// The bytes that can end an unquoted field: the separator, '\n' and '\r'.
+// REQUIRES: CanSeparateFields(separator).
+class CFieldEnds {
+ public:
+  explicit constexpr CFieldEnds(char separator) : Separator_(separator) {
+    At_[Index(separator)] = At_[Index('\n')] = At_[Index('\r')] = true;
+  }
+  char Separator() const noexcept { return Separator_; }
+  bool operator()(char ch) const noexcept { return At_[Index(ch)]; }
+
+ private:
   static constexpr std::size_t Index(char ch) { return static_cast<unsigned char>(ch); }
-  constexpr CFieldEnds() { At[Index(',')] = At[Index('\n')] = At[Index('\r')] = true; }
-  bool operator()(char ch) const { return At[Index(ch)]; }
-  bool At[256] = {};
+  char Separator_;
+  bool At_[256] = {};
 };
-inline constexpr CFieldEnds EndsField;
 
 class CRecordReader {
  public:
   // Reads from input in blocks of blockSize bytes (more for a record that
-  // does not fit). A UTF-8 byte-order mark at the start is skipped.
-  explicit CRecordReader(CByteSource& input, std::size_t blockSize = 1 << 20);
+  // does not fit), fields ending at separator. A UTF-8 byte-order mark at
+  // the start is skipped. Throws std::invalid_argument unless
+  // CanSeparateFields(separator).
+  CRecordReader(CByteSource& input, std::size_t blockSize, char separator);
 
   // Puts the next record's fields in fields (reusing their storage); false,
   // fields empty, at the end of the input. Throws CInputError for a quoted
@@ -71,6 +95,9 @@ class CRecordReader {
     At_ += size;
     RecordLine_ = Line_++;
   }
+
+  // What ends an unquoted field, for the readers of plain rows.
+  const CFieldEnds& FieldEnds() const noexcept { return Ends_; }
 
   // The line where the last record read starts.
   std::size_t RecordLine() const noexcept { return RecordLine_; }
@@ -92,6 +119,7 @@ class CRecordReader {
   void CheckBlank(std::size_t upTo);
 
   CByteSource& Input_;
+  const CFieldEnds Ends_;
   std::vector<char> Block_;  // a sentinel \n follows the bytes filled
   std::size_t At_ = 0;       // the next record starts here in Block_
   std::size_t End_ = 0;      // bytes of Block_ filled

@@ -5,7 +5,8 @@
 // to ASCII case. Close is required; Date (or Timestamp, or Time alone),
 // Open, High, Low and Volume are used when present, other columns are
 // ignored; a Time beside Date or Timestamp is the time of day. Fields are
-// separated by commas and may be quoted ("a ""b"", c"); CRLF line ends, a
+// separated by commas, or by the separator the options name, and may be
+// quoted ("a ""b"", c"); CRLF line ends, a
 // UTF-8 byte-order mark and blank lines (one field, empty or spaces and
 // tabs, quoted or not) are accepted.
 //
@@ -38,6 +39,7 @@
 #include "tools/wma_run/base/progress.h"
 #include "tools/wma_run/input/bar_store.h"
 #include "tools/wma_run/input/byte_source.h"
+#include "tools/wma_run/input/csv_records.h"
 #include "tools/wma_run/input/date_texts.h"
 
 struct CPriceTable {
@@ -54,6 +56,10 @@ struct CPriceTable {
 struct CReadOptions {
   // How many bytes the reader takes from its source at a time.
   std::size_t BlockSize = 1 << 20;
+  // The byte between fields, on every path. REQUIRES:
+  // CanSeparateFields(Separator) (csv_records.h); the reader throws
+  // std::invalid_argument for any other.
+  char Separator = DefaultSeparator;
   // Plain rows (unquoted, on one line, numbers with nothing around them)
   // go through a fast path of their own. Off, every row goes through the
   // general reader, which gives the same bars and the same errors: the
@@ -71,7 +77,8 @@ struct CReadOptions {
 // made on the first rows.
 // Throws CInputError when the text is empty, has no header or no Close
 // column, when a row has too few or too many fields, when a used field is
-// not a number, when a quote is left open, or when the input cannot be read.
+// not a number, when a quote is left open, or when the input cannot be read;
+// std::invalid_argument for a separator that cannot separate fields.
 CPriceTable ReadPriceCsv(CByteSource& input, const CReadOptions& options = {});
 
 // The same for text in memory, called name.

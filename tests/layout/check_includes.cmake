@@ -134,7 +134,7 @@ foreach(layer IN LISTS layers)
 endforeach()
 
 # The project's folders as an include names them: what port/ may not reach.
-set(project_folders host runtime formulas plugin sysfuncs loader tools port)
+set(project_folders host runtime formulas plugin sysfuncs platform loader tools port)
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"]")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/port/*.h ${SOURCE_DIR}/port/*.cpp)
 list(SORT sources)
@@ -154,7 +154,7 @@ endforeach()
 
 # Everywhere else, port/ is reached through include paths only.
 set(sources "")
-foreach(folder host runtime formulas plugin sysfuncs loader tools tests benchmarks fuzz)
+foreach(folder host runtime formulas plugin sysfuncs platform loader tools tests benchmarks fuzz)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   list(APPEND sources ${found})
 endforeach()

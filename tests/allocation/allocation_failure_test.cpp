@@ -21,14 +21,20 @@
 #include "sysfuncs/host_data.h"
 #include "tests/allocation/counting_allocator.h"
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/price_walk.h"
 #include "tests/support/same_end_state.h"
 
 namespace {
 
+// Closes in quarters, a walk from 100.
 std::vector<double> Closes(std::size_t count) {
-  std::vector<double> closes;
-  for (std::size_t i = 0; i < count; ++i) closes.push_back(100.0 + static_cast<double>((i * 37) % 23) * 0.25);
-  return closes;
+  CPriceWalk walk;
+  walk.First = 100.0;
+  walk.Step = 3.0;
+  walk.Denominator = 4.0;
+  walk.Floor = 1.0;
+  walk.Seed = 37;
+  return WalkCloses(count, walk);
 }
 
 struct Scenario {
@@ -120,7 +126,7 @@ std::int64_t FailEverySite(const Scenario& scenario) {
     allocation::FailAfter(0);
     if (!reached) {
       EXPECT_FALSE(threw);
-      ExpectSameEndState(*host, *clean);
+      ExpectSameEndState(*host, *clean, "WMA");
       return nth - 1;
     }
     EXPECT_TRUE(threw) << "the allocation failure did not reach the caller";
@@ -132,7 +138,7 @@ std::int64_t FailEverySite(const Scenario& scenario) {
 
     scenario.Run(*host);  // the host carries on
     ExpectConsistentStore(*host->Data());
-    ExpectSameEndState(*host, *clean);
+    ExpectSameEndState(*host, *clean, "WMA");
     if (::testing::Test::HasFailure()) return nth;
   }
 }

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sysfuncs/host_data.h"
+#include "tests/support/price_walk.h"
 #include "tests/support/reference_wma.h"
 
 namespace {
@@ -115,10 +115,13 @@ TEST(WeightedAverageCases, MatchTheTableBitForBit) {
 }
 
 TEST(WeightedAverage, AgreesWithPlainComputationOnEveryBar) {
-  std::mt19937_64 random(20261222);
-  std::uniform_real_distribution<double> price(1.0, 500.0);
-  std::vector<double> closes(300);
-  for (double& close : closes) close = price(random);
+  // Closes of every bit pattern, not rounded to cents.
+  CPriceWalk walk;
+  walk.First = 250.0;
+  walk.Step = 60.0;
+  walk.Floor = 1.0;
+  walk.Seed = 20261222;
+  const std::vector<double> closes = WalkCloses(300, walk);
 
   for (double length : {1.0, 2.0, 3.0, 9.0, 14.0, 50.0, 2.5, 9.4, 9.5, 0.75, -0.25, 0.0, 400.0}) {
     SCOPED_TRACE(length);

@@ -9,19 +9,14 @@
 #include <vector>
 
 #include "sysfuncs/host_data.h"
+#include "tests/support/price_walk.h"
 #include "tests/support/reference_wma.h"
 
 namespace {
 
-std::vector<double> Rising(int count) {
-  std::vector<double> closes;
-  for (int i = 0; i < count; ++i) closes.push_back(10.0 + i);
-  return closes;
-}
-
 class CalcWmaTest : public ::testing::Test {
  protected:
-  explicit CalcWmaTest(std::vector<double> closes = Rising(12))
+  explicit CalcWmaTest(std::vector<double> closes = RisingCloses(12, 10.0))
       : closes_(std::move(closes)), host_(BarsFromCloses(closes_)), funcs_(host_.Data()) {
     host_.RecordCalls(true);
   }

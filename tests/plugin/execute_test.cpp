@@ -4,27 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "host/invalid_value.h"
 #include "sysfuncs/host_data.h"
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/price_walk.h"
 #include "tests/support/reference_wma.h"
+#include "tests/support/same_end_state.h"
 
 namespace {
 
+// Closes in cents, a walk from 50.
 std::vector<double> RandomCloses(std::size_t count, std::uint64_t seed) {
-  std::mt19937_64 random(seed);
-  std::uniform_real_distribution<double> step(-1.5, 1.5);
-  std::vector<double> closes;
-  double close = 50.0;
-  for (std::size_t i = 0; i < count; ++i) {
-    close += step(random);
-    closes.push_back(std::round(close * 100.0) / 100.0);
-  }
-  return closes;
+  CPriceWalk walk;
+  walk.Step = 1.5;
+  walk.Denominator = 100.0;
+  walk.Seed = seed;
+  return WalkCloses(count, walk);
 }
 
 class ExecuteTest : public ::testing::Test {
@@ -102,27 +101,41 @@ TEST_F(ExecuteTest, LengthComesFromTheFirstInputOnly) {
   EXPECT_EQ(host.Data()->MaxLookBack, 13);
 }
 
+// The host changes its inputs at the BarCheckout of one bar, in the middle
+// of the call: the bars up to it ran with the Length before, those after it
+// read the new first input, or 9 when no input is left.
 TEST_F(ExecuteTest, LengthIsReadFromTheInputsOnEveryBar) {
-  const std::vector<double> closes = RandomCloses(30, 4);
-  CHostData host(BarsFromCloses(closes));
-  host.SetInput(9.0);
-  // The host changes its input after bar 11, in the middle of the call.
-  host.AtBarCheckout([&host] {
-    if (host.Data()->CurBar == 11) host.Data()->Params.front().Value = 3.0;
-  });
-  Execute(host);
-  ExpectLengthChangeAfter(host, closes, 11, 9.0, 3.0);
-}
-
-TEST_F(ExecuteTest, InputsEmptiedDuringTheCallGiveLengthNine) {
-  const std::vector<double> closes = RandomCloses(20, 5);
-  CHostData host(BarsFromCloses(closes));
-  host.SetInput(4.0);
-  host.AtBarCheckout([&host] {
-    if (host.Data()->CurBar == 7) host.ClearInputs();
-  });
-  Execute(host);
-  ExpectLengthChangeAfter(host, closes, 7, 4.0, 9.0);
+  struct Case {
+    const char* what;
+    std::size_t bars;
+    std::uint64_t seed;
+    double before;
+    std::int32_t changedAt;       // the bar whose BarCheckout changes the inputs
+    std::optional<double> input;  // the new first input; none: the inputs emptied
+    double after;                 // the Length of the bars after the change
+  };
+  for (const Case& c : {
+           Case{"a new input after bar 11", 30, 4, 9.0, 11, 3.0, 3.0},
+           Case{"inputs emptied after bar 7", 20, 5, 4.0, 7, std::nullopt, 9.0},
+           Case{"a new input after the first bar", 30, 4, 9.0, 0, 14.0, 14.0},
+           Case{"inputs emptied after the first bar", 20, 5, 4.0, 0, std::nullopt, 9.0},
+           Case{"a new input after the last bar: no bar reads it", 30, 4, 9.0, 29, 3.0, 3.0},
+       }) {
+    SCOPED_TRACE(c.what);
+    const std::vector<double> closes = RandomCloses(c.bars, c.seed);
+    CHostData host(BarsFromCloses(closes));
+    host.SetInput(c.before);
+    host.AtBarCheckout([&host, &c] {
+      if (host.Data()->CurBar != c.changedAt) return;
+      if (c.input) {
+        host.Data()->Params.front().Value = *c.input;
+      } else {
+        host.ClearInputs();
+      }
+    });
+    Execute(host);
+    ExpectLengthChangeAfter(host, closes, static_cast<std::size_t>(c.changedAt), c.before, c.after);
+  }
 }
 
 struct StartCase {
@@ -222,12 +235,7 @@ TEST_F(ExecuteTest, LiveCallsAgreeWithOneCall) {
     }
 
     ExpectPlotsMatch(live, closes, length);
-    EXPECT_EQ(live.Data()->SeriesBuffers, whole.Data()->SeriesBuffers);
-    EXPECT_EQ(live.Data()->SeriesIndex, whole.Data()->SeriesIndex);
-    EXPECT_EQ(live.Data()->MaxLookBack, whole.Data()->MaxLookBack);
-    EXPECT_EQ(live.Data()->LookBackExceeded, whole.Data()->LookBackExceeded);
-    EXPECT_EQ(live.Data()->CurBar, whole.Data()->CurBar);
-    EXPECT_EQ(reference::Bits(live.FindPlot("WMA")->Values), reference::Bits(whole.FindPlot("WMA")->Values));
+    ExpectSameEndState(live, whole, "WMA");
   }
 }
 

@@ -8,7 +8,9 @@
 #include <cctype>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sysfuncs/host_data.h"
@@ -244,47 +246,49 @@ TEST_F(NumericSeriesTest, ReadsFromTheHighestBar) {
   EXPECT_EQ(Data().MaxLookBack, 0);
 }
 
-TEST_F(NumericSeriesTest, NegativeStoredIndexMeansNoList) {
-  Store("a", {1});
-  Data().SeriesIndex["s"] = -3;
-
-  const CNumericSeries series = Make(5.0, 2);
-  EXPECT_EQ(series.BufferIndex, -3);
-  EXPECT_EQ(series.At(0), InvalidValue);
-  EXPECT_EQ(series.At(4), InvalidValue);
-  EXPECT_EQ(Data().SeriesBuffers.size(), 1u);
-  EXPECT_EQ(Data().SeriesBuffers[0], Values{1});
-  EXPECT_EQ(Data().MaxLookBack, 0);
-}
-
-// A store that breaks its own rules: the name's index is the number of
-// lists (the edge a wrong comparison would write past), or beyond it.
-TEST_F(NumericSeriesTest, StoredIndexNamingNoListWritesNothing) {
-  struct {
-    std::size_t lists;
-    std::int16_t stored;
-  } const cases[] = {{0, 0}, {0, 4}, {2, 2}, {2, 3}, {2, 32767}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.lists) + " lists, index " + std::to_string(c.stored));
+// The index the store holds for a name decides the list: a negative one
+// means no list; one that names no list (the number of lists, the edge a
+// wrong comparison would write past, or beyond it) is a store that breaks
+// its own rules, and nothing is written; the last list, one below the
+// edge, is named and written. The handle is made on bar 2 and read on it
+// and 4 bars back.
+TEST_F(NumericSeriesTest, StoredIndexDecidesTheList) {
+  using Lists = std::vector<std::pair<std::string, Values>>;
+  struct Case {
+    const char* what;
+    Lists lists;                         // in the store before, in this order
+    std::optional<std::int16_t> stored;  // the index stored for "s", when not among them
+    std::int16_t handle;                 // the handle's BufferIndex
+    std::vector<Values> after;           // the lists afterwards
+    double now;                          // At(0)
+    double fourBack;                     // At(4)
+    std::int32_t lookBack;               // MaxLookBack after both reads
+  };
+  const Lists none;
+  const Lists two = {{"n0", {1.0}}, {"n1", {1.0}}};
+  for (const Case& c : {
+           Case{"negative", {{"a", {1}}}, -3, -3, {{1}}, InvalidValue, InvalidValue, 0},
+           Case{"0 of no lists", none, 0, -1, {}, InvalidValue, InvalidValue, 0},
+           Case{"4 of no lists", none, 4, -1, {}, InvalidValue, InvalidValue, 0},
+           Case{"2 of 2 lists", two, 2, -1, {{1.0}, {1.0}}, InvalidValue, InvalidValue, 0},
+           Case{"3 of 2 lists", two, 3, -1, {{1.0}, {1.0}}, InvalidValue, InvalidValue, 0},
+           Case{"32767 of 2 lists", two, 32767, -1, {{1.0}, {1.0}}, InvalidValue, InvalidValue, 0},
+           Case{"the last list", {{"a", {1.0}}, {"s", {2.0}}}, std::nullopt, 1, {{1.0}, {2.0, 5.0, 5.0}}, 5.0, 2.0, 2},
+       }) {
+    SCOPED_TRACE(c.what);
     Data().SeriesIndex.clear();
     Data().SeriesBuffers.clear();
-    for (std::size_t i = 0; i < c.lists; ++i) Store("n" + std::to_string(i), {1.0});
-    Data().SeriesIndex["s"] = c.stored;
+    Data().MaxLookBack = 0;
+    Data().LookBackExceeded = 0;
+    for (const auto& [name, values] : c.lists) Store(name, values);
+    if (c.stored) Data().SeriesIndex["s"] = *c.stored;
     const CNumericSeries series = Make(5.0, 2);
-    EXPECT_EQ(series.BufferIndex, -1);
-    EXPECT_EQ(series.At(0), InvalidValue);
-    EXPECT_EQ(Data().SeriesBuffers, std::vector<Values>(c.lists, Values{1.0}));
+    EXPECT_EQ(series.BufferIndex, c.handle);
+    EXPECT_EQ(series.At(0), c.now);
+    EXPECT_EQ(series.At(4), c.fourBack);
+    EXPECT_EQ(Data().SeriesBuffers, c.after);
+    EXPECT_EQ(Data().MaxLookBack, c.lookBack);
   }
-}
-
-// The last list, one below the edge, is named and written.
-TEST_F(NumericSeriesTest, StoredIndexOfTheLastListWritesIt) {
-  Store("a", {1.0});
-  Store("s", {2.0});
-  const CNumericSeries series = Make(5.0, 2);
-  EXPECT_EQ(series.BufferIndex, 1);
-  EXPECT_EQ(Data().SeriesBuffers[0], Values{1.0});
-  EXPECT_EQ(Data().SeriesBuffers[1], (Values{2.0, 5.0, 5.0}));
 }
 
 TEST_F(NumericSeriesTest, FullStoreEntersNoNewName) {

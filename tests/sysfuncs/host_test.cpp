@@ -12,7 +12,7 @@
 #include "host/invalid_value.h"
 #include "host/sys_funcs.h"
 #include "sysfuncs/host_data.h"
-#include "tests/support/rising_closes.h"
+#include "tests/support/price_walk.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <thread>
 #include <vector>
 
 #include "sysfuncs/host_data.h"
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/price_walk.h"
 #include "tests/support/same_end_state.h"
 
 namespace {
@@ -28,16 +28,14 @@ namespace {
 constexpr int Charts = 16;
 constexpr std::size_t BarsPerChart = 3000;
 
+// Closes in cents, a walk of each chart's own.
 std::vector<double> ChartCloses(int chart) {
-  std::mt19937_64 random(static_cast<std::uint64_t>(chart) + 1);
-  std::uniform_real_distribution<double> step(-1.0, 1.0);
-  std::vector<double> closes;
-  double close = 20.0 + chart;
-  for (std::size_t i = 0; i < BarsPerChart; ++i) {
-    close += step(random);
-    closes.push_back(std::round(close * 100.0) / 100.0);
-  }
-  return closes;
+  CPriceWalk walk;
+  walk.First = 20.0 + chart;
+  walk.Step = 1.0;
+  walk.Denominator = 100.0;
+  walk.Seed = static_cast<std::uint64_t>(chart) + 1;
+  return WalkCloses(BarsPerChart, walk);
 }
 
 // One chart's life: a first history, then bars arriving a few at a time,
@@ -95,7 +93,7 @@ TEST(ManyChartsTest, SixteenThreadsOnDataObjectsOfTheirOwnMatchOneThread) {
     SCOPED_TRACE(chart);
     const auto at = static_cast<std::size_t>(chart);
     ASSERT_EQ(together[at]->BarCount(), static_cast<std::int32_t>(BarsPerChart));
-    ExpectSameEndState(*together[at], *alone[at]);
+    ExpectSameEndState(*together[at], *alone[at], "WMA");
   }
 }
 

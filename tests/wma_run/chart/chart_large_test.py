@@ -17,10 +17,15 @@ import tempfile
 
 from PIL import Image
 
+from chart_lines import line_colours, path_data, spanned_columns
+
 BARS = 1_000_000
 MOST_BYTES = 1_000_000
-CLOSE = (0x8A, 0x99, 0xAD)
-WMA = (0xD6, 0x27, 0x28)
+# The lines together paint at least this many pixels near their colours
+# (read from the chart's legend) for every pixel column their paths span:
+# with rsvg-convert 2.54, 19,845 for 2,192 columns on the walk, 437,517 for
+# 1,096 on the closes by turns; at least 2,000 in either.
+LEAST_PIXELS_PER_COLUMN = 1.9
 
 
 def random_walk(f):
@@ -35,10 +40,10 @@ def alternating(f):
         f.write("inf\n" if bar % 2 else "%d\n" % (100 + bar % 17))
 
 
-def painted(png):
+def painted(png, colours):
     """How many pixels of the picture png are near the colour of a line."""
     return sum(1 for p in Image.open(png).convert("RGB").getdata()
-               if any(all(abs(a - b) <= 40 for a, b in zip(p, colour)) for colour in (CLOSE, WMA)))
+               if any(all(abs(a - b) <= 40 for a, b in zip(p, colour)) for colour in colours))
 
 
 def main():
@@ -58,10 +63,13 @@ def main():
             if rendered.returncode != 0:
                 failures.append("%s: rsvg-convert fails: %s" % (name, rendered.stderr.strip()))
                 continue
-            lines = painted(png)
-            if lines < 2000:
-                failures.append("%s: the lines paint %d pixels" % (name, lines))
-            print("%s: %d bars, SVG %d bytes, the lines paint %d pixels" % (name, BARS, size, lines))
+            text = open(svg).read()
+            lines = painted(png, [colour for _, colour in line_colours(text)])
+            columns = sum(spanned_columns(d) for d in path_data(text).values())
+            if lines < LEAST_PIXELS_PER_COLUMN * columns or columns == 0:
+                failures.append("%s: the lines paint %d pixels over %d columns" % (name, lines, columns))
+            print("%s: %d bars, SVG %d bytes, the lines paint %d pixels over %d columns" % (name, BARS, size, lines,
+                                                                                         columns))
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

@@ -15,9 +15,15 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zlib
 
-CLOSE = (0x8A, 0x99, 0xAD)
-WMA = (0xD6, 0x27, 0x28)
+from chart_lines import line_colours, spanned_columns
+
 LEFT, TOP, PLOT_WIDTH, PLOT_HEIGHT = 80, 48, 1200 - 80 - 24, 600 - 48 - 56
+# The least pixels near its colour a line paints for every pixel column its
+# path spans, right of the legend: with rsvg-convert 2.54 on the sample,
+# 1,653 for the closes and 3,642 for the WMA line over 796 columns; at
+# least 1,000 and 1,500.
+CLOSES_PER_COLUMN = 1.3
+LINE_PER_COLUMN = 1.9
 SVG = "{http://www.w3.org/2000/svg}"
 
 
@@ -79,7 +85,12 @@ def chart(wma_run, csv, work, name, *args):
     tree = ET.parse(svg)  # well-formed XML
     subprocess.run(["rsvg-convert", svg, "-o", png], check=True)
     lines = {p.get("data-name"): p.get("d") for p in tree.iter(SVG + "path") if p.get("class") == "line"}
-    return tree, lines, read_png(png)
+    # The legend lists the closes first, then the plotted line: their names
+    # and colours.
+    with open(svg) as f:
+        legend = line_colours(f.read())
+    assert len(legend) == 2, legend
+    return tree, lines, read_png(png), legend
 
 
 def main():
@@ -91,7 +102,8 @@ def main():
             failures.append(what)
 
     with tempfile.TemporaryDirectory() as work:
-        tree, lines, rows = chart(wma_run, sample, work, "sample")
+        tree, lines, rows, legend = chart(wma_run, sample, work, "sample")
+        (closes_name, CLOSE), (line_name, WMA) = legend
         check(len(rows) == 600 and len(rows[0]) == 1200, "picture is 1200 x 600")
         check(set(lines) == {"Close", "WMA (default)"}, "lines named Close and WMA (default): %s" % list(lines))
         legend = [t.text for g in tree.iter(SVG + "g") if g.get("id") == "legend" for t in g.iter(SVG + "text")]
@@ -101,8 +113,12 @@ def main():
         dates = [t.text for g in tree.iter(SVG + "g") if g.get("id") == "x-axis" for t in g.iter(SVG + "text")]
         check(dates[0] == "1985-01-02" and dates[-1] == "2006-12-29" and len(dates) >= 5, "date ticks: %s" % dates)
         inside = ((LEFT + 300, LEFT + PLOT_WIDTH), (TOP, TOP + PLOT_HEIGHT))  # right of the legend
-        check(count(rows, CLOSE, *inside) > 1000, "the closes are drawn in their colour")
-        check(count(rows, WMA, *inside) > 1500, "the WMA line is drawn in its colour")
+        closes_columns = spanned_columns(lines[closes_name], *inside[0])
+        line_columns = spanned_columns(lines[line_name], *inside[0])
+        check(closes_columns > 0 and count(rows, CLOSE, *inside) >= CLOSES_PER_COLUMN * closes_columns,
+              "the closes are drawn in their colour")
+        check(line_columns > 0 and count(rows, WMA, *inside) >= LINE_PER_COLUMN * line_columns,
+              "the WMA line is drawn in its colour")
         check(lines["Close"].count("M") == 1 and lines["WMA (default)"].count("M") == 1, "no gaps in the sample")
 
         # A not-a-number close on bar 20 of 41: with Length 3 the average is
@@ -110,7 +126,7 @@ def main():
         gap = os.path.join(work, "gap.csv")
         with open(gap, "w") as f:
             f.write("Close\n" + "".join("nan\n" if bar == 20 else "%d\n" % (100 + bar % 7) for bar in range(41)))
-        _, lines, rows = chart(wma_run, gap, work, "gap", "--length", "3")
+        _, lines, rows, ((_, CLOSE), (_, WMA)) = chart(wma_run, gap, work, "gap", "--length", "3")
         check(lines["Close"].count("M") == 2, "the closes break at the gap")
         check(lines["WMA (Length 3)"].count("M") == 2, "the WMA line breaks at the gap")
         x = round(LEFT + PLOT_WIDTH * 21 / 40)
@@ -119,10 +135,10 @@ def main():
         check(count(rows, WMA, (x - 2, x + 3), (TOP, TOP + PLOT_HEIGHT)) > 0, "the line goes on after the gap")
 
         # Length 0: every value is not a number, and only the legend shows the colour.
-        _, lines, rows = chart(wma_run, sample, work, "zero", "--length", "0")
+        _, lines, rows, ((_, CLOSE), (_, WMA)) = chart(wma_run, sample, work, "zero", "--length", "0")
         check(lines["WMA (Length 0)"] == "", "an all not-a-number line has no path")
         check(count(rows, WMA, *inside) == 0, "nothing drawn for an all not-a-number line")
-        check(count(rows, CLOSE, *inside) > 1000, "the closes are still drawn")
+        check(count(rows, CLOSE, *inside) >= CLOSES_PER_COLUMN * closes_columns, "the closes are still drawn")
 
     for failure in failures:
         print("FAIL:", failure)

@@ -26,15 +26,21 @@ import tempfile
 
 from PIL import Image, ImageChops
 
+from chart_lines import line_colours
+
 BARS = 100_000
 LEFT, TOP, PLOT_WIDTH, PLOT_HEIGHT = 80.0, 48.0, 1096.0, 496.0
+# Bounds are shares of the lines' own pixels: those of the full picture
+# within a tolerance of a line's colour, read from the chart's legend.
 # Measured with rsvg-convert 2.54 on this series, of 720,000 pixels: 28,891
 # differ at all, 1,043 by 64 or more (of 255) in a channel, and 2,398 are
-# painted in one picture and blank in the other; the bounds leave a tenth
+# painted in one picture and blank in the other, of 25,898 pixels of the
+# lines; the bounds (32,000, 1,150 and 2,650 pixels there) leave a tenth
 # for another version of the renderer.
-MOST_DIFFERING = 32_000
-MOST_DIFFERING_BY_A_QUARTER = 1_150
-MOST_PAINTED_IN_ONE_ONLY = 2_650
+MOST_DIFFERING = 1.235
+MOST_DIFFERING_BY_A_QUARTER = 0.044
+MOST_PAINTED_IN_ONE_ONLY = 0.102
+COLOUR_TOLERANCE = 40
 BACKGROUND = (255, 255, 255)
 
 
@@ -113,6 +119,7 @@ def main():
         write_csv(bars, series())
         subprocess.run([wma_run, bars, "-o", table, "--chart", thin_svg], check=True, stderr=subprocess.DEVNULL)
         svg = open(thin_svg).read()
+        colours = [colour for _, colour in line_colours(svg)]
         with open(full_svg, "w") as f:
             f.write(full_resolution(svg, table))
         pictures = []
@@ -139,11 +146,13 @@ def main():
 
     strongly = sum(1 for _, _, d in differing if d >= 64)
     one_only = sum(1 for p, q in zip(thin.getdata(), full.getdata()) if (p == BACKGROUND) != (q == BACKGROUND))
-    for count, bound, what in ((len(differing), MOST_DIFFERING, "differ"),
+    line_pixels = sum(1 for p in full.getdata()
+                      if any(all(abs(a - b) <= COLOUR_TOLERANCE for a, b in zip(p, c)) for c in colours))
+    for count, share, what in ((len(differing), MOST_DIFFERING, "differ"),
                                (strongly, MOST_DIFFERING_BY_A_QUARTER, "differ by 64 or more"),
                                (one_only, MOST_PAINTED_IN_ONE_ONLY, "are painted in one picture only")):
-        if count > bound:
-            failures.append("%d pixels %s, more than %d" % (count, what, bound))
+        if count > share * line_pixels:
+            failures.append("%d pixels %s, more than %.3f of the lines' %d" % (count, what, share, line_pixels))
     away = [(x, y) for x, y, _ in differing if not near_line(x, y)]
     if away:
         failures.append("pixels differ away from every line: %s" % away[:10])
@@ -156,9 +165,9 @@ def main():
     for failure in failures:
         print("FAIL:", failure)
     largest = max((d for _, _, d in differing), default=0)
-    print("%d of %d pixels differ, %d by 64 or more (at most %d), %d painted in one picture only (%d painted); "
-          "SVG %d bytes thinned, %d full" % (len(differing), width * height, strongly, largest, one_only, painted,
-                                               sizes[0], sizes[1]))
+    print("%d of %d pixels differ, %d by 64 or more (at most %d), %d painted in one picture only (%d painted, "
+          "%d of the lines); SVG %d bytes thinned, %d full" % (len(differing), width * height, strongly, largest,
+                                                               one_only, painted, line_pixels, sizes[0], sizes[1]))
     return 1 if failures else 0
 
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/invalid_value.h"
+#include "tests/support/price_walk.h"
 
 namespace {
 
@@ -121,13 +122,14 @@ TEST(ThinnedLine, KeepsWhatEachColumnNeeds) {
 // drawable value among them, as a direct count over the column finds them.
 TEST(ThinnedLine, KeepsTheExtremesOfEveryColumn) {
   std::mt19937 random(12345);
-  std::uniform_real_distribution<double> step(-1.0, 1.0);
   for (const std::size_t bars : {7u, 60u, 233u, 10'000u}) {
-    std::vector<double> values(bars);
-    double price = 0.0;
+    CPriceWalk walk;
+    walk.First = 0.0;
+    walk.Step = 1.0;
+    walk.Seed = bars;
+    std::vector<double> values = WalkCloses(bars, walk);
     for (double& value : values) {
-      price += step(random);
-      value = random() % 9 == 0 ? NaN : price;
+      if (random() % 9 == 0) value = NaN;
     }
     const std::uint32_t width = 50;
     const CPixelColumns columns(bars, width);

@@ -2,24 +2,25 @@
 // runner's reader, the plug-in and the runner's writer to a file: the table
 // must be, byte for byte, the one built here without them, from the prices
 // the file was written from, the host and plug-in driven directly and the
-// numbers spelled by std::to_chars. Batch and live, the size of the input
-// known beforehand or not, the table formatted on one thread and on
-// several; some dates quoted, one
-// holding a comma, so that quotes and line ends fall on block boundaries.
+// table spelled by the tests' own model of it. Batch and live, the size of
+// the input known beforehand or not, the table formatted on one thread and
+// on several; some dates quoted, one holding a comma, so that quotes and
+// line ends fall on block boundaries.
 
 #include <gtest/gtest.h>
 
-#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "sysfuncs/host_data.h"
+#include "tests/support/expected_table.h"
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/price_walk.h"
 #include "tools/wma_run/command/run.h"
 #include "tools/wma_run/input/byte_source.h"
 #include "tools/wma_run/input/price_csv.h"
@@ -33,23 +34,26 @@ constexpr std::size_t Bars = 300000;
 
 struct CFileBar {
   std::string DateInFile;  // as the file spells it
-  std::string DateInTable;
+  std::string Date;        // the text it stands for
   std::int64_t Cents;
 };
 
 std::vector<CFileBar> MakeBars() {
-  std::mt19937_64 random(3);
+  CPriceWalk walk;
+  walk.Step = 1.5;
+  walk.Denominator = 100.0;
+  walk.Floor = 0.01;
+  walk.Seed = 3;
+  const std::vector<double> closes = WalkCloses(Bars, walk);
   std::vector<CFileBar> bars;
-  std::int64_t cents = 5000;
   for (std::size_t bar = 0; bar < Bars; ++bar) {
-    cents = std::max<std::int64_t>(1, cents + static_cast<std::int64_t>(random() % 301) - 150);
     char date[16];
     std::snprintf(date, sizeof date, "%04zu-%02zu-%02zu", 1900 + bar / 336 % 200, 1 + bar / 28 % 12, 1 + bar % 28);
-    CFileBar fileBar{date, date, cents};
-    if (bar % 997 == 0) fileBar.DateInFile = "\"" + fileBar.DateInTable + "\"";
+    CFileBar fileBar{date, date, std::llround(closes[bar] * 100.0)};
+    if (bar % 997 == 0) fileBar.DateInFile = "\"" + fileBar.Date + "\"";
     if (bar == Bars / 2) {
       fileBar.DateInFile = "\"mid, \"\"year\"\"\"";
-      fileBar.DateInTable = "\"mid, \"\"year\"\"\"";
+      fileBar.Date = "mid, \"year\"";
     }
     bars.push_back(fileBar);
   }
@@ -61,12 +65,6 @@ std::string Cents(std::int64_t cents) {
   std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(cents / 100),
                 static_cast<long long>(cents % 100));
   return text;
-}
-
-std::string Number(double value) {
-  if (value != value) return "nan";
-  char text[64];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -110,7 +108,7 @@ class LargeFile : public ::testing::Test {
       const std::string close = Cents(bar.Cents);
       out << bar.DateInFile << ',' << close << ',' << close << ',' << close << ',' << close << ",100\r\n";
       closes.push_back(static_cast<double>(bar.Cents) / 100.0);
-      ExpectedRows.push_back(bar.DateInTable);
+      Dates.push_back(bar.Date);
     }
     Closes = closes;
   }
@@ -140,11 +138,9 @@ class LargeFile : public ::testing::Test {
       TestPlugin().Execute()(host.Data());
     }
     const CHostPlot* const line = host.FindPlot("WMA");
-    std::string table = "bar,date,close,WMA\n";
+    std::string table = expected::Header({"WMA"});
     for (std::size_t bar = 0; bar < Closes.size(); ++bar) {
-      table += std::to_string(bar) + ',' + ExpectedRows[bar] + ',' + Number(Closes[bar]) + ',';
-      if (line != nullptr && line->Has(static_cast<std::int32_t>(bar))) table += Number(line->Values[bar]);
-      table += '\n';
+      table += expected::Row(bar, Dates[bar], Closes[bar], {expected::Cell(line, bar)});
     }
     return table;
   }
@@ -167,13 +163,13 @@ class LargeFile : public ::testing::Test {
   static std::string Input;
   static std::string Output;
   static std::vector<double> Closes;
-  static std::vector<std::string> ExpectedRows;
+  static std::vector<std::string> Dates;
 };
 
 std::string LargeFile::Input;
 std::string LargeFile::Output;
 std::vector<double> LargeFile::Closes;
-std::vector<std::string> LargeFile::ExpectedRows;
+std::vector<std::string> LargeFile::Dates;
 
 TEST_F(LargeFile, TablesMatchByteForByte) {
   for (bool live : {false, true}) {

@@ -1,5 +1,6 @@
-// The runner's core: exact number text, the table, and live runs that agree
-// with one call over all bars, on the real sample data and the real plug-in.
+// The run: the plug-in over the sample's bars as one call, live, in updates
+// of forming bars and after a history, every way ending as one call over
+// all bars does; what Execute throws, told apart.
 
 #include "tools/wma_run/command/run.h"
 
@@ -15,38 +16,16 @@
 #include <optional>
 #include <stdexcept>
 
+#include "tests/support/expected_table.h"
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/price_walk.h"
 #include "tests/support/reference_wma.h"
-#include "tools/wma_run/base/number_text.h"
+#include "tests/support/same_end_state.h"
 #include "tools/wma_run/command/forming_bar.h"
 #include "tools/wma_run/input/price_csv.h"
 #include "tools/wma_run/output/table_writer.h"
 
 namespace {
-
-TEST(NumberText, ShortestExactAndSpecialSpellings) {
-  struct Case {
-    double value;
-    const char* text;
-  };
-  for (const Case& c : {Case{0.0, "0"}, Case{-0.0, "-0"}, Case{100.0, "100"}, Case{0.1, "0.1"},
-                        Case{52.074000000000005, "52.074000000000005"}, Case{HUGE_VAL, "inf"}, Case{-HUGE_VAL, "-inf"},
-                        Case{std::numeric_limits<double>::quiet_NaN(), "nan"},
-                        Case{-std::numeric_limits<double>::quiet_NaN(), "nan"}, Case{0.0 / std::nan(""), "nan"},
-                        Case{1.7976931348623157e308, "1.7976931348623157e+308"}, Case{5e-324, "5e-324"}}) {
-    EXPECT_EQ(NumberText(c.value), c.text);
-  }
-}
-
-TEST(NumberText, ReadsBackToTheSameBits) {
-  double value = 1.0 / 3.0;
-  for (int i = 0; i < 2000; ++i) {
-    value = value * 1.37 + 0.011;
-    if (value > 1e6) value /= 1e7;
-    const std::string text = NumberText(value);
-    EXPECT_EQ(reference::Bits(std::strtod(text.c_str(), nullptr)), reference::Bits(value)) << text;
-  }
-}
 
 // The sample's first bars (all by default).
 CPriceTable Sample(std::size_t bars = std::numeric_limits<std::size_t>::max()) {
@@ -55,13 +34,6 @@ CPriceTable Sample(std::size_t bars = std::numeric_limits<std::size_t>::max()) {
   std::string line;
   for (std::size_t lines = 0; lines <= bars && std::getline(in, line); ++lines) text += line + '\n';
   return ReadPriceCsv(text, "sample");
-}
-
-// The whole table as the runner writes it.
-std::string FormatTable(const CPriceTable& table, const CHostData& host) {
-  CStringSink sink;
-  WriteTable(table.Dates, host, sink);
-  return sink.Text;
 }
 
 std::vector<double> Closes(const CPriceTable& table) {
@@ -76,19 +48,16 @@ TEST(RunPlugin, SampleTableMatchesThePlainComputation) {
   const CRun run = RunPlugin(TestPlugin().Execute(), table.Bars, {});
   EXPECT_EQ(run.ExecuteCalls, 1);
 
-  const std::string text = FormatTable(table, *run.Host);
+  CStringSink sink;
+  WriteTable(table.Dates, *run.Host, sink);
   const std::vector<double> closes = Closes(table);
-  std::istringstream rows(text);
-  std::string row;
-  std::getline(rows, row);
-  EXPECT_EQ(row, "bar,date,close,WMA");
-  for (std::size_t bar = 0; std::getline(rows, row); ++bar) {
-    ASSERT_LT(bar, closes.size());
-    const std::string expected = std::to_string(bar) + "," + std::string(table.Dates[bar]) + "," +
-                                 NumberText(closes[bar]) + "," +
-                                 NumberText(reference::WeightedAverage(closes, bar, 9.0));
-    ASSERT_EQ(row, expected);
+  std::string want = expected::Header({"WMA"});
+  for (std::size_t bar = 0; bar < closes.size(); ++bar) {
+    want +=
+        expected::Row(bar, std::string(table.Dates[bar]), closes[bar], {reference::WeightedAverage(closes, bar, 9.0)});
   }
+  ASSERT_EQ(sink.Text.size(), want.size());
+  EXPECT_TRUE(sink.Text == want);
   EXPECT_EQ(FormatSummary(*run.Host, run.ExecuteCalls),
             "bars 5550, Execute calls 1, MaxLookBack 8, LookBackExceeded 1, series \"/s_WMA,2\" 5550 values");
 }
@@ -107,50 +76,24 @@ TEST(RunPlugin, LiveAgreesWithOneCall) {
       const CRun live = RunPlugin(TestPlugin().Execute(), table.Bars, options);
 
       EXPECT_EQ(live.ExecuteCalls, 400);
-      EXPECT_EQ(FormatTable(table, *live.Host), FormatTable(table, *whole.Host));
-      EXPECT_EQ(live.Host->Data()->MaxLookBack, whole.Host->Data()->MaxLookBack);
-      EXPECT_EQ(live.Host->Data()->LookBackExceeded, whole.Host->Data()->LookBackExceeded);
-      EXPECT_EQ(live.Host->Data()->CurBar, whole.Host->Data()->CurBar);
-      EXPECT_EQ(live.Host->Data()->SeriesBuffers, whole.Host->Data()->SeriesBuffers);
+      ExpectSameEndState(*live.Host, *whole.Host, "WMA");
     }
   }
 }
 
 // Bars of a random walk whose open, high and low differ from the close, so
 // that every update of a forming bar shows the plug-in another close.
-std::vector<CBar> WalkBars(std::size_t count) {
-  std::vector<CBar> bars(count);
-  double price = 100.0;
-  std::uint32_t state = 12345;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / 16777216.0 - 0.5;
-  };
-  for (std::size_t i = 0; i < count; ++i) {
-    CBar& bar = bars[i];
-    bar.Date = 20200101 + static_cast<std::int32_t>(i);
-    bar.Open = price;
-    price += next() * 3.0;
-    bar.Close = price;
-    bar.High = std::max(bar.Open, bar.Close) + std::abs(next());
-    bar.Low = std::min(bar.Open, bar.Close) - std::abs(next());
-    bar.Volume = 1000.0 + static_cast<double>(i);
-  }
-  return bars;
-}
-
-void ExpectSameEnd(const CRun& run, const CRun& whole, const CPriceTable& table) {
-  EXPECT_EQ(FormatTable(table, *run.Host), FormatTable(table, *whole.Host));
-  EXPECT_EQ(run.Host->Data()->MaxLookBack, whole.Host->Data()->MaxLookBack);
-  EXPECT_EQ(run.Host->Data()->LookBackExceeded, whole.Host->Data()->LookBackExceeded);
-  EXPECT_EQ(run.Host->Data()->CurBar, whole.Host->Data()->CurBar);
-  EXPECT_EQ(run.Host->Data()->SeriesBuffers, whole.Host->Data()->SeriesBuffers);
-  EXPECT_EQ(run.Host->Bars().size(), table.Bars.size());
+std::vector<CBar> Walk(std::size_t count) {
+  CPriceWalk walk;
+  walk.First = 100.0;
+  walk.Step = 1.5;
+  walk.Seed = 12345;
+  return WalkBars(count, walk);
 }
 
 CPriceTable WalkTable(std::size_t count) {
   CPriceTable table;
-  table.Bars = WalkBars(count);
+  table.Bars = Walk(count);
   for (const CBar& bar : table.Bars) table.Dates.Append(std::to_string(bar.Date));
   return table;
 }
@@ -196,7 +139,7 @@ TEST(RunPlugin, TicksOfFormingBarsEndAsOneCall) {
           options.Ticks = ticks;
           const CRun live = RunPlugin(TestPlugin().Execute(), table.Bars, options);
           EXPECT_EQ(live.ExecuteCalls, 300 * static_cast<std::int64_t>(ticks));
-          ExpectSameEnd(live, start > 0 && ticks > 1 ? madeOnAForming : whole, table);
+          ExpectSameEndState(*live.Host, *(start > 0 && ticks > 1 ? madeOnAForming : whole).Host, "WMA");
         }
       }
     }
@@ -217,7 +160,7 @@ void ExecuteAndRecord(CQvBaseData* data) {
 }
 
 TEST(RunPlugin, ExecuteSeesEveryUpdateOfTheFormingBar) {
-  const std::vector<CBar> bars = WalkBars(3);
+  const std::vector<CBar> bars = Walk(3);
   CRunOptions options;
   options.Live = true;
   options.Ticks = 4;
@@ -257,7 +200,7 @@ TEST(RunPlugin, HistoryThenStreamEndsAsOneCall) {
         ASSERT_FALSE(Seen.empty());
         EXPECT_EQ(Seen.front().Bars, history > 0 ? history : 1);
         const bool formingStart = ticks > 1 && start > 0 && static_cast<std::size_t>(start) >= history;
-        ExpectSameEnd(live, formingStart ? madeOnAForming : whole, table);
+        ExpectSameEndState(*live.Host, *(formingStart ? madeOnAForming : whole).Host, "WMA");
       }
     }
   }
@@ -270,7 +213,7 @@ TEST(RunPlugin, HistoryThenStreamEndsAsOneCall) {
 // A history of no bars is no history: the calls are those of a live run
 // without one, each over one bar more, never one over no bars.
 TEST(RunPlugin, AnEmptyHistoryMakesNoCall) {
-  const std::vector<CBar> bars = WalkBars(3);
+  const std::vector<CBar> bars = Walk(3);
   for (unsigned ticks : {1u, 2u}) {
     SCOPED_TRACE(std::to_string(ticks) + " updates");
     CRunOptions options;
@@ -308,8 +251,8 @@ TEST(RunPlugin, BarsInPiecesRunAsOneVector) {
   };
   CRunOptions options;
   options.Length = 9.0;
-  EXPECT_EQ(FormatTable(table, *RunPlugin(TestPlugin().Execute(), pieces(), options).Host),
-            FormatTable(table, *RunPlugin(TestPlugin().Execute(), table.Bars, options).Host));
+  ExpectSameEndState(*RunPlugin(TestPlugin().Execute(), pieces(), options).Host,
+                     *RunPlugin(TestPlugin().Execute(), table.Bars, options).Host, "WMA");
   options.Live = true;
   options.Ticks = 2;
   for (std::optional<std::size_t> history :
@@ -320,23 +263,8 @@ TEST(RunPlugin, BarsInPiecesRunAsOneVector) {
     const CRun split = RunPlugin(TestPlugin().Execute(), pieces(), options);
     const CRun whole = RunPlugin(TestPlugin().Execute(), table.Bars, options);
     EXPECT_EQ(split.ExecuteCalls, whole.ExecuteCalls);
-    ExpectSameEnd(split, whole, table);
+    ExpectSameEndState(*split.Host, *whole.Host, "WMA");
   }
-}
-
-TEST(RunPlugin, BarsWithoutPlotsGiveEmptyCells) {
-  const CPriceTable table = ReadPriceCsv("Date,Close\na,1\nb,2\nc,3\n", "t");
-  CRunOptions options;
-  options.StartBar = 2;
-  options.Length = 1.0;
-  const CRun run = RunPlugin(TestPlugin().Execute(), table.Bars, options);
-  EXPECT_EQ(FormatTable(table, *run.Host), "bar,date,close,WMA\n0,a,1,\n1,b,2,\n2,c,3,3\n");
-}
-
-TEST(RunPlugin, DatesWithSeparatorsAreQuotedInTheTable) {
-  const CPriceTable table = ReadPriceCsv("Date,Close\n\"Jan 2, \"\"85\",1\n", "t");
-  const CRun run = RunPlugin(TestPlugin().Execute(), table.Bars, {});
-  EXPECT_EQ(FormatTable(table, *run.Host), "bar,date,close,WMA\n0,\"Jan 2, \"\"85\",1,1\n");
 }
 
 // Memory running out inside Execute is out of memory, named as such;
@@ -360,60 +288,6 @@ TEST(RunPlugin, WhatExecuteThrowsIsToldApart) {
       ADD_FAILURE() << "std::runtime_error did not escape";
     } catch (const CPluginFailure& error) {
       EXPECT_STREQ(error.what(), "no prices today");
-    }
-  }
-}
-
-// The sink's writes, each kept apart.
-class CWritesSink : public CByteSink {
- public:
-  void Write(const char* data, std::size_t size) override { Writes.emplace_back(data, size); }
-  std::vector<std::string> Writes;
-};
-
-// Nothing reaches the sink before rows are ready: the header goes out with
-// the first rows, however many threads format them.
-TEST(WriteTable, TheHeaderGoesOutWithTheFirstRows) {
-  const CPriceTable table = Sample();
-  const CRun run = RunPlugin(TestPlugin().Execute(), table.Bars, {});
-  for (unsigned threads : {1u, 2u, 4u}) {
-    CWritesSink sink;
-    CWriteOptions options;
-    options.Threads = threads;
-    WriteTable(table.Dates, *run.Host, sink, options);
-    ASSERT_FALSE(sink.Writes.empty());
-    EXPECT_EQ(sink.Writes.front().rfind("bar,date,close,WMA\n0,1985-01-02,3.08,", 0), 0u)
-        << threads << " threads: the first write is '" << sink.Writes.front().substr(0, 60) << "'";
-  }
-}
-
-// Numbers as every reader of them reads them: one that underflows is the
-// nearest double, a zero of its sign; only one past the largest double is
-// out of range. The same with each standard library.
-TEST(NumberText, ReadNumberTakesUnderflowAsTheNearestDouble) {
-  struct Case {
-    const char* text;
-    std::errc error;
-    double value;
-  };
-  const std::string zeros(400, '0');
-  const std::string tinyFraction = "0." + zeros + "1";
-  const std::string tinyAfterDigits = "0.000000001e-" + std::string("400");
-  for (const Case& c :
-       {Case{"1e-400", std::errc(), 0.0}, Case{"-1e-400", std::errc(), -0.0}, Case{"2e-324", std::errc(), 0.0},
-        Case{"3e-324", std::errc(), 5e-324}, Case{"4e-320", std::errc(), 4e-320},
-        Case{tinyFraction.c_str(), std::errc(), 0.0}, Case{tinyAfterDigits.c_str(), std::errc(), 0.0},
-        Case{"1e-99999999999999999999", std::errc(), 0.0}, Case{"1e400", std::errc::result_out_of_range, 0.0},
-        Case{"-1e400", std::errc::result_out_of_range, 0.0}, Case{"123456789e301", std::errc::result_out_of_range, 0.0},
-        Case{"0.0001e313", std::errc::result_out_of_range, 0.0}, Case{"1000e-402", std::errc(), 0.0},
-        Case{"1.5", std::errc(), 1.5}}) {
-    const std::string text = c.text;
-    double value = 42.0;
-    const std::from_chars_result result = ReadNumber(text.data(), text.data() + text.size(), value);
-    EXPECT_EQ(result.ec, c.error) << text;
-    EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
-    if (c.error == std::errc()) {
-      EXPECT_EQ(reference::Bits(value), reference::Bits(c.value)) << text << " read as " << value;
     }
   }
 }

@@ -39,35 +39,37 @@ class OutputFileTest : public ::testing::Test {
   std::string Path_;
 };
 
-TEST_F(OutputFileTest, FinishedButNotCommittedLeavesTheOldFile) {
-  {
-    COutputFile out(Path_);
-    out.Write("new", 3);
-    out.Finish();
-    EXPECT_EQ(Text(), "old");
-    EXPECT_EQ(FilesInFolder(), 2u) << "the new file waits beside the old one";
+// What stands under the name, and how many files the folder holds, while
+// the output is open after its last step and once it is gone.
+TEST_F(OutputFileTest, ReplacesTheFileOnlyWhenCommitted) {
+  struct Case {
+    const char* what;
+    std::string text;  // written
+    bool finish;
+    bool commit;
+    const char* whileOpen;  // the file's text after the last step, the output still open
+    std::size_t filesWhileOpen;
+    const char* afterwards;  // and once the output is gone
+  };
+  for (const Case& c : {
+           Case{"finished but not committed", "new", true, false, "old", 2, "old"},
+           Case{"committed after finishing", "new", true, true, "new", 1, "new"},
+           Case{"committed at once", "newer", false, true, "newer", 1, "newer"},
+           Case{"neither finished nor committed", "new", false, false, "old", 2, "old"},
+       }) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(Path_, std::ios::binary) << "old";
+    {
+      COutputFile out(Path_);
+      out.Write(c.text.data(), c.text.size());
+      if (c.finish) out.Finish();
+      if (c.commit) out.Commit();
+      EXPECT_EQ(Text(), c.whileOpen);
+      EXPECT_EQ(FilesInFolder(), c.filesWhileOpen) << "a new file waits beside the old one until committed";
+    }
+    EXPECT_EQ(Text(), c.afterwards);
+    EXPECT_EQ(FilesInFolder(), 1u) << "no new file is left beside it";
   }
-  EXPECT_EQ(Text(), "old");
-  EXPECT_EQ(FilesInFolder(), 1u);
-}
-
-TEST_F(OutputFileTest, CommittedAfterFinishingReplacesIt) {
-  COutputFile out(Path_);
-  out.Write("new", 3);
-  out.Finish();
-  out.Commit();
-  EXPECT_EQ(Text(), "new");
-  EXPECT_EQ(FilesInFolder(), 1u);
-}
-
-TEST_F(OutputFileTest, CommittedAtOnceReplacesIt) {
-  {
-    COutputFile out(Path_);
-    out.Write("newer", 5);
-    out.Commit();
-  }
-  EXPECT_EQ(Text(), "newer");
-  EXPECT_EQ(FilesInFolder(), 1u);
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
-// The table formatted on several threads when some or all of them run out
-// of memory: the same bytes as a table built here from the closes, the
-// dates and an average computed without the plug-in; std::bad_alloc only
-// when the calling thread cannot go on either, with a prefix of the table
-// written before it.
+// The table writer: a header, then bar, date, close and a cell per line,
+// empty cells where nothing was plotted and dates quoted where they must be;
+// the header goes out with the first rows; and the table formatted on
+// several threads when some or all of them run out of memory: the same
+// bytes as a table built here from the closes, the dates and an average
+// computed without the plug-in, std::bad_alloc only when the calling thread
+// cannot go on either, with a prefix of the table written before it.
 
 #include "tools/wma_run/output/table_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_table.h"
 #include "tests/support/plugin_fixture.h"
+#include "tests/support/price_walk.h"
 #include "tests/support/reference_wma.h"
 #include "tests/support/scoped_environment.h"
 
@@ -25,9 +29,12 @@ constexpr std::size_t Bars = 120000;
 constexpr double Length = 9.0;
 
 std::vector<double> Closes() {
-  std::vector<double> closes;
-  for (std::size_t bar = 0; bar < Bars; ++bar) closes.push_back(static_cast<double>(4000 + bar % 977 * 3) / 64.0);
-  return closes;
+  CPriceWalk walk;
+  walk.Step = 1.5;
+  walk.Denominator = 100.0;
+  walk.Floor = 1.0;
+  walk.Seed = 977;
+  return WalkCloses(Bars, walk);
 }
 
 std::string Date(std::size_t bar) {
@@ -36,26 +43,11 @@ std::string Date(std::size_t bar) {
          std::to_string(1 + bar % 28);
 }
 
-std::string Number(double value) {
-  char text[64];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-// The table as its rules have it: a header, then bar, date (quoted, its
-// quotes doubled, when it holds a comma or a quote), close and the
-// average, one row a bar.
 std::string ExpectedTable() {
   const std::vector<double> closes = Closes();
-  std::string table = "bar,date,close,WMA\n";
+  std::string table = expected::Header({"WMA"});
   for (std::size_t bar = 0; bar < Bars; ++bar) {
-    std::string date = Date(bar);
-    if (date.find_first_of(",\"") != std::string::npos) {
-      std::string quoted = "\"";
-      for (char ch : date) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-      date = quoted + "\"";
-    }
-    table += std::to_string(bar) + ',' + date + ',' + Number(closes[bar]) + ',' +
-             Number(reference::WeightedAverage(closes, bar, Length)) + '\n';
+    table += expected::Row(bar, Date(bar), closes[bar], {reference::WeightedAverage(closes, bar, Length)});
   }
   return table;
 }
@@ -142,6 +134,70 @@ TEST_F(TableWriter, OutOfMemoryWhenTheCallingThreadCannotGoOn) {
     EXPECT_LT(sink.Text.size(), Expected->size());
     EXPECT_EQ(Expected->compare(0, sink.Text.size(), sink.Text), 0) << "not a prefix of the table";
     EXPECT_EQ(sink.Text.find('\n') != std::string::npos, c.anyRows) << sink.Text.size() << " bytes written";
+  }
+}
+
+// The sink's writes, each kept apart.
+class CWritesSink : public CByteSink {
+ public:
+  void Write(const char* data, std::size_t size) override { Writes.emplace_back(data, size); }
+  std::vector<std::string> Writes;
+};
+
+// Nothing reaches the sink before rows are ready: the header goes out with
+// the first rows, however many threads format them.
+TEST_F(TableWriter, TheHeaderGoesOutWithTheFirstRows) {
+  const std::size_t headerAndFirstRow = Expected->find('\n', Expected->find('\n') + 1) + 1;
+  for (unsigned threads : {1u, 2u, 4u}) {
+    CWritesSink sink;
+    CWriteOptions options;
+    options.Threads = threads;
+    WriteTable(*Dates, *Host, sink, options);
+    ASSERT_FALSE(sink.Writes.empty());
+    const std::string& first = sink.Writes.front();
+    EXPECT_GE(first.size(), headerAndFirstRow) << threads << " threads";
+    EXPECT_EQ(Expected->compare(0, first.size(), first), 0)
+        << threads << " threads: the first write is '" << first.substr(0, 60) << "'";
+  }
+}
+
+// The whole table of a host after one call of the plug-in.
+std::string FormatTable(const std::vector<double>& closes, const std::vector<std::string>& dates, std::int32_t startBar,
+                        double length) {
+  CHostData host(BarsFromCloses(closes));
+  host.Data()->CurBar = startBar;
+  host.SetInput(length);
+  TestPlugin().Execute()(host.Data());
+  CDateTexts texts;
+  for (const std::string& date : dates) texts.Append(date);
+  CStringSink sink;
+  WriteTable(texts, host, sink);
+  return sink.Text;
+}
+
+// Bars before the formula's first bar have nothing plotted: their cells
+// are empty, and the row still ends after them.
+TEST(WriteTable, BarsWithoutPlotsGiveEmptyCells) {
+  const std::vector<double> closes = {1, 2, 3};
+  EXPECT_EQ(FormatTable(closes, {"a", "b", "c"}, 2, 1.0),
+            expected::Header({"WMA"}) + expected::Row(0, "a", 1, {std::nullopt}) +
+                expected::Row(1, "b", 2, {std::nullopt}) +
+                expected::Row(2, "c", 3, {reference::WeightedAverage(closes, 2, 1.0)}));
+}
+
+// A date holding a comma, a quote, CR or LF is quoted, its quotes doubled;
+// any other is written as it is.
+TEST(WriteTable, DatesWithSeparatorsAreQuoted) {
+  struct Case {
+    std::string date;
+    std::string cell;
+  };
+  for (const Case& c : {Case{"Jan 2, \"85", "\"Jan 2, \"\"85\""}, Case{"a,b", "\"a,b\""}, Case{"\"", "\"\"\"\""},
+                        Case{"a\rb", "\"a\rb\""}, Case{"a\nb", "\"a\nb\""},
+                        Case{"2006-12-29 15:30", "2006-12-29 15:30"}, Case{"a;b\t'c'", "a;b\t'c'"}, Case{"", ""}}) {
+    EXPECT_EQ(expected::Text(c.date), c.cell) << "the test's own model of the rule";
+    EXPECT_EQ(FormatTable({1.0}, {c.date}, 0, 9.0), expected::Header({"WMA"}) + expected::Row(0, c.date, 1, {1.0}))
+        << c.date;
   }
 }
 

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Writes the static size of the two 32-bit Windows plug-ins, the mingw-w64
 # WMA.dll and the Microsoft-ABI one, into a Markdown file between its
-# dll-sizes markers (README.md unless another is named). Instructions cannot
-# be counted under Wine; the size of each part of the DLL is what can be
-# compared. Run after building both (cmake --workflow --preset windows,
+# dll-sizes markers (docs/windows.md unless another is named). Instructions
+# cannot be counted under Wine; the size of each part of the DLL is what can
+# be compared. Run after building both (cmake --workflow --preset windows,
 # cmake --workflow --preset windows-msvc-abi, which needs the checkout of
 # Microsoft's STL). Needs llvm-objdump (llvm-14, .ci/install-deps --ci) and
 # python3.
 # Usage: benchmarks/dll_sizes.sh [FILE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:-README.md}
+target=${1:-docs/windows.md}
 objdump=$(command -v llvm-objdump || command -v llvm-objdump-14 || echo /usr/lib/llvm-14/bin/llvm-objdump)
 [ -x "$objdump" ] || { echo "dll_sizes.sh: needs llvm-objdump (llvm-14: .ci/install-deps --ci)" >&2; exit 1; }
 
@@ -33,6 +33,6 @@ figures=$(
   echo "|---|---|---|---|"
   row windows build/windows/bin/WMA.dll
   row windows-msvc-abi build/windows-msvc-abi/bin/WMA.dll \
-    " (it needs the checkout of Microsoft's STL: README, the windows-msvc-abi preset)"
+    " (it needs the checkout of Microsoft's STL: docs/windows.md, the windows-msvc-abi preset)"
 )
 benchmarks/between_markers.py "$target" dll-sizes <<<"$figures"

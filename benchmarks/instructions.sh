@@ -7,7 +7,7 @@
 #   --bars N   bars of the history (default 100000)
 #   --check    exit non-zero when a build misses a target, or a live call is
 #              not flat in the history's length
-#   --markdown print the figures as Markdown tables (for the README)
+#   --markdown print the figures as Markdown tables (for docs/performance.md)
 #
 # For each build: the floor (the arithmetic over a plain array), Execute's
 # total, the stand-in host's share (the calls the plug-in makes into

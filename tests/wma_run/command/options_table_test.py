@@ -9,11 +9,14 @@ outputs, and every usage error with its message, exit code 2 and nothing
 on standard output. What an accepted value means is read back from the
 run (the Execute calls of the summary, the chart's legend, the table) and
 compared with a model written here: Python's own readers of numbers and a
-count of calls, sharing nothing with the runner.
+count of calls, sharing nothing with the runner. The usage block of the
+runner's document is --help's output, word for word, and --help lists
+exactly the options of the table.
 
-Usage: options_table_test.py WMA_RUN README VERSION SIZE_T_BITS
+Usage: options_table_test.py WMA_RUN USAGE_DOCUMENT VERSION SIZE_T_BITS
 """
 
+import difflib
 import math
 import os
 import re
@@ -21,7 +24,7 @@ import subprocess
 import sys
 import tempfile
 
-RUN, README, VERSION, SIZE_BITS = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+RUN, USAGE_DOCUMENT, VERSION, SIZE_BITS = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 
 INT32_LEAST, INT32_MOST = -(2**31), 2**31 - 1
 UINT32_MOST = 2**32 - 1
@@ -35,7 +38,7 @@ CHART = "w.svg"
 
 
 class Option:
-    """One option of the command line as the README and --help present it."""
+    """One option of the command line as the usage presents it."""
 
     def __init__(self, name, kind, value_names="", least=None, most=None, needs=None, excludes=(),
                  wording="from", refused_in_range=None, implies_live=False):
@@ -394,10 +397,46 @@ check(not os.path.exists(CHART), "refused windows", "a refused run wrote its cha
 
 # --- --help and --version --------------------------------------------------
 
-usage_block = open(README).read().split("## wma-run", 1)[1].split("```", 2)[1]
-documented = set(re.findall(r"^  (-[-a-z]+(?: [A-Z]+)*)", usage_block, re.M))
-check(documented == {option.spelling() for option in OPTIONS}, "the README's usage",
-      "lists %s; the table has %s" % (sorted(documented), sorted(o.spelling() for o in OPTIONS)))
+def section(path, heading):
+    """The lines under "## HEADING" of a Markdown file, up to the next such
+    heading; None when it has no such heading."""
+    lines = open(path, encoding="utf-8").read().split("\n")
+    if "## " + heading not in lines:
+        return None
+    rest = lines[lines.index("## " + heading) + 1:]
+    return rest[:next((i for i, line in enumerate(rest) if line.startswith("## ")), len(rest))]
+
+
+def first_block(lines):
+    """The text of the first fenced block among lines, or None."""
+    fences = [i for i, line in enumerate(lines) if line.startswith("```")]
+    return "".join(line + "\n" for line in lines[fences[0] + 1:fences[1]]) if len(fences) >= 2 else None
+
+
+def listed_options(help_text):
+    """The options a usage text lists: "--length X", "-h,--help", ..."""
+    return set(re.findall(r"^  (-\S+(?: [A-Z]+)*)  ", help_text, re.M))
+
+
+_, out, _ = run(["--help"])
+HELP = out.decode()
+usage = section(USAGE_DOCUMENT, "Usage")
+documented = first_block(usage) if usage is not None else None
+if documented is None:
+    check(False, "the usage block", "%s has no fenced block under '## Usage'" % USAGE_DOCUMENT)
+else:
+    diff = "".join(difflib.unified_diff(documented.splitlines(True), HELP.splitlines(True),
+                                        "the block in " + USAGE_DOCUMENT, "wma-run --help"))
+    check(documented == HELP, "the usage block", "differs from --help; put its output there:\n" + diff)
+HELP_OPTIONS = {option.spelling() for option in OPTIONS} | {"-h,--help", "--version"}
+check(listed_options(HELP) == HELP_OPTIONS, "the options --help lists",
+      "%s; the table has %s" % (sorted(listed_options(HELP)), sorted(HELP_OPTIONS)))
+# The document's table of exit codes has the codes --help names, in order.
+errors = section(USAGE_DOCUMENT, "Errors and exit codes") or []
+document_codes = [m.group(1) for m in (re.match(r"\| ([0-9]+) \|", line) for line in errors) if m]
+help_codes = re.findall(r"\b([0-9]) [a-z]", " ".join(HELP.split()).split("Exit codes:", 1)[-1])
+check(["0"] + document_codes == help_codes, "the exit codes",
+      "the document's table has %s, --help %s" % (document_codes, help_codes))
 for flag in ("--help", "-h"):
     code, out, err = run([flag])
     text = out.decode()
@@ -406,7 +445,7 @@ for flag in ("--help", "-h"):
     for option in OPTIONS + [Option("--help", "flag"), Option("--version", "flag")]:
         check(re.search(r"^  (-h,)?%s  " % re.escape(option.spelling()), text, re.M) is not None, flag,
               "does not describe %s" % option.spelling())
-    # The exit codes the README lists, in order.
+    # The exit codes, in order.
     check(re.search(r"Exit codes: 0 done, 1 [^,]+, 2 bad usage, 3 [^,]+, 4 [^,]+, 5 [^,]+, 6 [^,]+, 7 [^.]+\.",
                     " ".join(text.split())) is not None, flag, "the exit codes are not listed")
 code, out, err = run(["--version"])

@@ -54,6 +54,12 @@ def run_on_terminal(arguments, table_to_terminal, at_once=True, errors_to_termin
     environment.pop("WMA_TEST_PROGRESS_AT_ONCE", None)
     if at_once:
         environment["WMA_TEST_PROGRESS_AT_ONCE"] = "1"
+    if as_nobody:
+        # A coverage build writes its counters beside its objects, which
+        # nobody may not write: they go to a folder nobody owns instead, so
+        # that the runtime's complaints do not fall among what the terminal
+        # shows.
+        environment["GCOV_PREFIX"] = nobody_counters
     with tempfile.TemporaryFile() as elsewhere, tempfile.TemporaryFile() as errors:
         # The pseudo-terminal is the run's controlling terminal, so that
         # /dev/tty names it.
@@ -95,6 +101,7 @@ with tempfile.TemporaryDirectory() as work:
     shared = os.path.join(work, "shared")
     os.mkdir(shared)
     os.chmod(shared, 0o777)
+    nobody_counters = os.path.join(shared, "counters")
     os.chmod(work, 0o755)
     own_table = os.path.join(shared, "table.csv")
     by_name = [

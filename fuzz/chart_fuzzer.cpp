@@ -150,8 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (range.Begin >= range.End || range.End > bars) std::abort();
   CChartLabels labels;
-  labels.Title = std::string(text.substr(0, 40)) + ", " + DescribeWindow(range, bars, table.Dates, table.HasDates);
-  labels.LengthText = "x";
+  labels.Source = std::string(text.substr(0, 40));
+  labels.Extent = DescribeWindow(range, bars, table.Dates, table.HasDates);
+  // A first input on some charts, none on others: both legends are drawn.
+  if (bars % 2 == 1) labels.FirstInput = run.Host->Bars().back().Close;
   CheckSvg(RenderChart(table.Dates, table.HasDates, *run.Host, labels, range));
   return 0;
 }

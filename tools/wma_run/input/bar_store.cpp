@@ -5,11 +5,8 @@
 
 namespace {
 
-// Bars the first piece holds, so that a short input costs little.
+// The room beyond twice the bars that Take gives back.
 constexpr std::size_t FirstPieceBars = 1024;
-// Bars every other piece holds: large enough that the allocator gives each
-// piece pages of its own, which go back to the system when it is freed.
-constexpr std::size_t PieceBars = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -26,7 +23,7 @@ void CBarStore::Reserve(std::size_t count) {
 std::size_t CBarStore::Room() const noexcept { return Pieces_.size() == 1 ? Pieces_.front().capacity() : 0; }
 
 void CBarStore::NewPiece() {
-  const std::size_t bars = Pieces_.empty() ? FirstPieceBars : PieceBars;
+  const std::size_t bars = Pieces_.empty() ? FirstPieceBars_ : PieceBars_;
   Pieces_.emplace_back();
   Pieces_.back().reserve(bars);
 }

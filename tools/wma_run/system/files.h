@@ -1,6 +1,6 @@
 // The file operations the runner needs beyond standard C, for file names in
 // UTF-8 on every platform (Windows takes them through its wide-character
-// API): opening, the size of an open file, a wider pipe, where a name for
+// API): opening, the size of an open file, reading it at an offset, a wider pipe, where a name for
 // writing leads, whether two names are one file, a new file beside
 // another, and replacing one file by another in one step (interrupts.h
 // removes files when the program is interrupted). The build picks
@@ -25,6 +25,18 @@ std::FILE* OpenForReading(const std::string& path, std::string& reason);
 
 // The size of file when it is a regular file, else 0 (a pipe, a terminal).
 std::uint64_t RegularFileSize(std::FILE* file) noexcept;
+
+// Where the next byte of file would be read when nothing has been read
+// through it yet (standard input may be handed over part-way); 0 when that
+// cannot be told.
+std::uint64_t UnreadFileStart(std::FILE* file) noexcept;
+
+// Copies up to size bytes of the regular file at offset into buffer, past
+// the stream's buffer and without moving its position, and stores how many
+// in got (0 at the end). Safe to call from several threads at once on one
+// file. False, with reason, when the bytes cannot be read.
+bool ReadFileAt(std::FILE* file, std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got,
+                std::string& reason);
 
 // Asks for a larger buffer when file is a pipe, where the system allows
 // it; does nothing otherwise.

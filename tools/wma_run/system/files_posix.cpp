@@ -28,6 +28,25 @@ std::uint64_t RegularFileSize(std::FILE* file) noexcept {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
+std::uint64_t UnreadFileStart(std::FILE* file) noexcept {
+  const off_t at = lseek(fileno(file), 0, SEEK_CUR);
+  return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+}
+
+bool ReadFileAt(std::FILE* file, std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got,
+                std::string& reason) {
+  for (;;) {
+    const ssize_t count = pread(fileno(file), buffer, size, static_cast<off_t>(offset));
+    if (count >= 0) {
+      got = static_cast<std::size_t>(count);
+      return true;
+    }
+    if (errno != EINTR) break;
+  }
+  reason = LastErrorReason();
+  return false;
+}
+
 void WidenPipe(std::FILE* file) noexcept {
 #ifdef F_SETPIPE_SZ
   // A pipe of 1 MiB rather than 64 KiB: its writer and this reader take

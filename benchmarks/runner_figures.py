@@ -54,7 +54,8 @@ def main():
             os.remove(path)
     labels = {key: label.format(threads=threads) for key, label in LABELS.items()}
     lines = bars_table(options.bars, labels, rows)
-    lines += ["", "wma-run formats the table on %d threads here (its default: the machine's cores, at most 4); "
+    lines += ["", "wma-run reads the bars and formats the table on %d threads here (its default: the machine's "
+              "cores, at most 8); "
               "the floor and `Execute` run on one. %s" % (threads, machine_note())]
     write_figures("runner", lines, options)
 

@@ -138,7 +138,7 @@ constexpr std::size_t ChunkRows = 1 << 14;
 
 }  // namespace
 
-unsigned DefaultWriteThreads() noexcept { return std::max(1u, std::min(4u, std::thread::hardware_concurrency())); }
+unsigned DefaultWriteThreads() noexcept { return std::max(1u, std::min(MostDefaultThreads, std::thread::hardware_concurrency())); }
 
 void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options) {
   const CTableRows rows(dates, host);

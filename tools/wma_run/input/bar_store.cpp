@@ -3,6 +3,8 @@
 #include <new>
 #include <utility>
 
+#include "tools/wma_run/system/files.h"
+
 namespace {
 
 // The room beyond twice the bars that Take gives back.
@@ -34,6 +36,7 @@ std::vector<CBar> JoinBars(CBarPieces pieces) {
   for (const std::vector<CBar>& piece : pieces) count += piece.size();
   std::vector<CBar> bars;
   bars.reserve(count);
+  PreferLargePages(bars.data(), count * sizeof(CBar));
   for (std::vector<CBar>& piece : pieces) {
     bars.insert(bars.end(), piece.begin(), piece.end());
     std::vector<CBar>().swap(piece);

@@ -85,7 +85,7 @@ struct CReadOptions {
 // The bytes of rows below which an input is read on one thread whatever
 // the threads asked for: there, starting threads costs more than they
 // save.
-inline constexpr std::uint64_t RangeReadingFrom = std::uint64_t{4} << 20;
+inline constexpr std::uint64_t RangeReadingFrom = std::uint64_t{1} << 20;
 
 // Reads the bars of input; error messages name the input by its Name().
 // When the input's size is known, the bars are reserved from an estimate

@@ -11,6 +11,7 @@
 #ifndef WMA_TOOLS_WMA_RUN_SYSTEM_FILES_H_
 #define WMA_TOOLS_WMA_RUN_SYSTEM_FILES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -37,6 +38,12 @@ std::uint64_t UnreadFileStart(std::FILE* file) noexcept;
 // file. False, with reason, when the bytes cannot be read.
 bool ReadFileAt(std::FILE* file, std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got,
                 std::string& reason);
+
+// Asks the system to back the memory at data, bytes long, with large pages
+// where it can, so that filling it takes a page fault for each 2 MiB rather
+// than each 4 KiB; does nothing where that is not offered. A hint: the
+// memory stays what it was.
+void PreferLargePages(void* data, std::size_t bytes) noexcept;
 
 // Asks for a larger buffer when file is a pipe, where the system allows
 // it; does nothing otherwise.

@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -45,6 +47,19 @@ bool ReadFileAt(std::FILE* file, std::uint64_t offset, char* buffer, std::size_t
   }
   reason = LastErrorReason();
   return false;
+}
+
+void PreferLargePages(void* data, std::size_t bytes) noexcept {
+#ifdef MADV_HUGEPAGE
+  // Only the whole large pages inside the block; the system takes no other.
+  constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + Large - 1) & ~(Large - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Large - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
 }
 
 void WidenPipe(std::FILE* file) noexcept {

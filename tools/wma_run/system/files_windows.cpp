@@ -70,6 +70,9 @@ bool ReadFileAt(std::FILE* file, std::uint64_t offset, char* buffer, std::size_t
   return true;
 }
 
+// Large pages on Windows need a privilege a user rarely holds.
+void PreferLargePages(void*, std::size_t) noexcept {}
+
 // Windows pipes keep the size they were made with.
 void WidenPipe(std::FILE*) noexcept {}
 

@@ -151,6 +151,7 @@ void RequireOpenStandardOutput(const CCommandOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReturnLargeBlocksWhenFreed();
   const bool outputClosed = FillClosedStandardDescriptors();
   UseBinaryStandardStreams();
   CCommandOptions options;

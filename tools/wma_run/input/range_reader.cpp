@@ -169,7 +169,9 @@ class CRangeReader {
     std::size_t lines = 0;
     if (from < range.End) {
       COffsetSource source(Input_, from);
-      const std::uint64_t block = std::min<std::uint64_t>(Plan_.BlockSize, range.End - from + 4096);
+      // Blocks of 64 KiB at most: each thread holds one, and the bytes are
+      // read once whatever the block.
+      const std::uint64_t block = std::min<std::uint64_t>({Plan_.BlockSize, range.End - from + 4096, 1 << 16});
       CRecordReader records(source, static_cast<std::size_t>(block), Plan_.Separator, firstLine);
       CRowReader rows(Columns_, Name_, Plan_.PlainRowFastPath);
       while (from + records.Position() < range.End && rows.ReadRecord(records, bars, dates)) {

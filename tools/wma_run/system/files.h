@@ -45,6 +45,15 @@ bool ReadFileAt(std::FILE* file, std::uint64_t offset, char* buffer, std::size_t
 // memory stays what it was.
 void PreferLargePages(void* data, std::size_t bytes) noexcept;
 
+// Makes every allocation of 128 KiB or more a mapping of its own, given
+// back to the system when it is freed, whatever was freed before. (The C
+// library may otherwise raise that bound to the largest block freed so
+// far, and a freed block then stays in the heap of the thread that made
+// it: a run that frees the blocks of many threads would keep them all.)
+// Call before other threads start; does nothing where there is no such
+// bound.
+void ReturnLargeBlocksWhenFreed() noexcept;
+
 // Asks for a larger buffer when file is a pipe, where the system allows
 // it; does nothing otherwise.
 void WidenPipe(std::FILE* file) noexcept;

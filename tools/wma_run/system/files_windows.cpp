@@ -70,6 +70,9 @@ bool ReadFileAt(std::FILE* file, std::uint64_t offset, char* buffer, std::size_t
   return true;
 }
 
+// The Windows heap gives large blocks back by itself.
+void ReturnLargeBlocksWhenFreed() noexcept {}
+
 // Large pages on Windows need a privilege a user rarely holds.
 void PreferLargePages(void*, std::size_t) noexcept {}
 

@@ -9,11 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/support/reference_wma.h"
+#include "tests/support/scoped_environment.h"
 #include "tools/wma_run/input/price_csv.h"
 
 namespace {
@@ -189,12 +190,11 @@ TEST(RangeReaderTest, ThreadsGiveWayToMemory) {
   for (const CCase& c : Cases()) {
     const std::string expected = Outcome(c.Text, {});
     for (const auto& setting : settings) {
-      ::setenv(setting[0], setting[1], 1);
+      const CScopedEnvironment seam(setting[0], setting[1]);
       CReadOptions ranges;
       ranges.Threads = 4;
       ranges.RangeBytes = 3;
       EXPECT_EQ(Outcome(c.Text, ranges), expected) << c.Name << ", " << setting[0] << "=" << setting[1];
-      ::unsetenv(setting[0]);
     }
   }
 }

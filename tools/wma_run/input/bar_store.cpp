@@ -20,6 +20,16 @@ void CBarStore::Reserve(std::size_t count) {
   // the old room is given back before the new is asked for.
   if (count < piece.capacity()) std::vector<CBar>(piece.begin(), piece.end()).swap(piece);
   piece.reserve(count);
+  PreferLargePages(piece.data(), count * sizeof(CBar));
+}
+
+void CBarStore::Append(const std::vector<CBar>& bars) {
+  if (Pieces_.size() == 1 && Pieces_.front().capacity() - Pieces_.front().size() >= bars.size()) {
+    Pieces_.front().insert(Pieces_.front().end(), bars.begin(), bars.end());
+    Size_ += bars.size();
+    return;
+  }
+  for (const CBar& bar : bars) Add(bar);
 }
 
 std::size_t CBarStore::Room() const noexcept { return Pieces_.size() == 1 ? Pieces_.front().capacity() : 0; }

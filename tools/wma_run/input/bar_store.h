@@ -48,6 +48,10 @@ class CBarStore {
     ++Size_;
   }
 
+  // Adds every bar of bars, in order: at once into the room of the one
+  // vector when they fit there, else one by one.
+  void Append(const std::vector<CBar>& bars);
+
   // All the bars in one vector, leaving the store empty; room reserved
   // beyond twice the bars is given back.
   std::vector<CBar> Take();

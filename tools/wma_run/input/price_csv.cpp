@@ -76,6 +76,7 @@ class CTableReader {
     plan.Separator = Options_.Separator;
     plan.PlainRowFastPath = Options_.PlainRowFastPath;
     plan.Progress = Options_.Progress;
+    plan.JoinBars = Options_.JoinBars;
     CRowsRead rows = ReadRowsInRanges(Input_, Columns_, plan);
     table.Dates = std::move(rows.Dates);
     if (Options_.JoinBars) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -62,7 +63,6 @@ class CRangeReader {
     Start();
     std::uint64_t at = Plan_.RowsAt;
     std::size_t line = Plan_.FirstLine;
-    std::size_t bars = 0;
     for (std::size_t i = 0; i < Count_; ++i) {
       CRange& range = Ranges_[i];
       int unclaimed = Unclaimed;
@@ -76,12 +76,19 @@ class CRangeReader {
       if (mine || range.State.load() != WasRead || range.From != at) ReadHere(range, at, line);
       at = range.To;
       line += range.Lines;
-      for (const std::vector<CBar>& piece : range.Bars) bars += piece.size();
-      if (Plan_.Progress != nullptr) Plan_.Progress->Report("reading", bars, at, Plan_.End);
+      Keep(range);
+      if (Plan_.Progress != nullptr) Plan_.Progress->Report("reading", Bars_.size(), at, Plan_.End);
     }
     // Every range is read; the workers are on their way out.
     StopWorkers();
-    return Join();
+    CRowsRead rows;
+    if (Joining_) {
+      rows.Bars.push_back(Bars_.Take());
+    } else {
+      rows.Bars = std::move(Pieces_);
+    }
+    rows.Dates = JoinDates();
+    return rows;
   }
 
  private:
@@ -186,26 +193,62 @@ class CRangeReader {
     range.Dates = std::move(dates);
   }
 
-  // The ranges' bars and dates in order, each range's freed once taken.
-  CRowsRead Join() {
-    CRowsRead rows;
+  // The ranges' dates in one block, each range's freed once taken: after
+  // the workers, whose memory is then back, in room for them all.
+  CDateTexts JoinDates() {
     std::size_t count = 0;
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < Count_; ++i) {
       count += Ranges_[i].Dates.size();
       bytes += Ranges_[i].Dates.TextBytes();
     }
-    rows.Dates.Reserve(count, bytes);
+    CDateTexts dates;
+    dates.Reserve(count, bytes);
     for (std::size_t i = 0; i < Count_; ++i) {
-      CRange& range = Ranges_[i];
-      for (std::vector<CBar>& piece : range.Bars) {
-        if (!piece.empty()) rows.Bars.push_back(std::move(piece));
-      }
-      range.Bars = CBarPieces();
-      rows.Dates.Append(range.Dates);
-      range.Dates = CDateTexts();
+      dates.Append(Ranges_[i].Dates);
+      Ranges_[i].Dates = CDateTexts();
     }
-    return rows;
+    return dates;
+  }
+
+  // Leaves the bars in pieces from now on, the bars so far the first, for
+  // the caller to join once the workers have given back their memory.
+  void StopJoining() {
+    Joining_ = false;
+    Pieces_ = Bars_.TakePieces();
+  }
+
+  // Takes the bars of range, the next in order, which ends at range.To,
+  // and frees the range's own. Joined, the bars go into the one
+  // vector while the workers read on, in room for the rest of the input at
+  // the rate of the bars so far and a quarter more: room that proves short
+  // is made again (a copy), and room that cannot be had leaves the bars to
+  // grow in pieces, joined at the end.
+  void Keep(CRange& range) {
+    std::size_t count = 0;
+    for (const std::vector<CBar>& piece : range.Bars) count += piece.size();
+    const std::uint64_t read = range.To - Plan_.RowsAt;
+    const std::uint64_t rest = Plan_.End - range.To;
+    const std::size_t need = Bars_.size() + count;
+    const std::uint64_t more = read == 0 ? 0 : rest / read * need + rest % read * need / read;
+    if (Joining_ && need > Bars_.Room()) {
+      try {
+        Bars_.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(need + more + more / 4, MaxBars)));
+      } catch (const std::bad_alloc&) {
+        StopJoining();
+      } catch (const std::length_error&) {
+        StopJoining();
+      }
+    }
+    for (std::vector<CBar>& piece : range.Bars) {
+      if (Joining_) {
+        Bars_.Append(piece);
+        std::vector<CBar>().swap(piece);
+      } else if (!piece.empty()) {
+        Pieces_.push_back(std::move(piece));
+      }
+    }
+    range.Bars = CBarPieces();
   }
 
   const CByteSource& Input_;
@@ -219,6 +262,11 @@ class CRangeReader {
   std::mutex Mutex_;
   std::condition_variable Finished_;
   std::vector<std::thread> Threads_;
+  // The bars of the ranges taken so far, in order: in one store when
+  // joined, else in the ranges' pieces.
+  bool Joining_ = Plan_.JoinBars;
+  CBarStore Bars_;
+  CBarPieces Pieces_;
 };
 
 }  // namespace

@@ -43,12 +43,17 @@ struct CRangePlan {
   std::size_t BlockSize = 1 << 20;  // bytes a range's reader takes at a time, at most
   char Separator = ',';
   bool PlainRowFastPath = true;
+  // The bars in one vector (else in the ranges' pieces, for a run that
+  // hands them to the host one at a time).
+  bool JoinBars = true;
   CProgress* Progress = nullptr;  // hears, on the calling thread, how far the reading has come
 };
 
 // The bars and dates of the rows, in order.
 struct CRowsRead {
-  CBarPieces Bars;  // each range's pieces, in range order
+  // The bars in order: one vector when joined, unless the room for it could
+  // not be had while the threads read; else the ranges' pieces.
+  CBarPieces Bars;
   CDateTexts Dates;
 };
 

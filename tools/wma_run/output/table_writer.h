@@ -15,8 +15,9 @@
 #include "tools/wma_run/output/byte_sink.h"
 
 // The most threads a run reads and formats on unless told otherwise:
-// beyond 8 the one thread that writes, Execute and the join of the bars
-// are the limit (docs/performance.md).
+// beyond 8 Execute, the join of the bars and the one thread that writes
+// are the limit, and each formatting thread's chunks cost memory
+// (docs/performance.md).
 inline constexpr unsigned MostDefaultThreads = 8;
 
 // The threads a run reads the bars and formats the table on unless told

@@ -8,8 +8,10 @@
 //                call over the N bars, and the whole wma-run process over
 //                the file (table to /dev/null), with the file named, on one
 //                thread (--threads 1), with standard input redirected from
-//                the file and through a pipe. Its counters: the times and
-//                their ratios. (Peak memory is not measured here: a child
+//                the file and through a pipe; and the threaded floor (the
+//                file mapped, parsed, averaged and formatted on as many
+//                threads as wma-run takes by default). Its counters: the
+//                times and their ratios. (Peak memory is not measured here: a child
 //                started from this large process inherits its peak figure;
 //                runner_figures.py measures it from outside.)
 //   ReadCsv/N, WriteTable/N   the runner's reader and writer in this process
@@ -23,8 +25,11 @@
 // 450 MB) are written to the temporary folder first and removed at the end.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -37,6 +42,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -189,6 +196,90 @@ void IoFloor(const std::string& path, const std::vector<double>& wma) {
   benchmark::DoNotOptimize(block.data());
 }
 
+// The floor of the whole run on threads threads, as wma-run splits it:
+// the file mapped, cut at line ends into one part a thread; each thread
+// parses its rows' numbers with from_chars; then each computes the weighted
+// average of its bars inline, length 9, and formats its rows with to_chars
+// into a block that goes nowhere.
+void ThreadedFloor(const std::string& path, unsigned threads) {
+  const int descriptor = open(path.c_str(), O_RDONLY);
+  const auto size = static_cast<std::size_t>(fs::file_size(path));
+  void* const mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+  if (mapped == MAP_FAILED) std::abort();
+  const char* const text = static_cast<const char*>(mapped);
+  const char* const end = text + size;
+  std::vector<const char*> cuts{std::find(text, end, '\n') + 1};
+  for (unsigned part = 1; part < threads; ++part) {
+    const char* const at = std::max(cuts.back(), text + size / threads * part);
+    cuts.push_back(std::min(end, std::find(at, end, '\n') + 1));
+  }
+  cuts.push_back(end);
+  struct CPart {
+    std::vector<double> Closes;
+    std::vector<std::string_view> Dates;
+    std::size_t First = 0;  // the part's first bar
+  };
+  std::vector<CPart> parts(threads);
+  const auto onThreads = [&](const std::function<void(unsigned)>& work) {
+    std::vector<std::thread> running;
+    for (unsigned part = 0; part < threads; ++part) running.emplace_back(work, part);
+    for (std::thread& thread : running) thread.join();
+  };
+  onThreads([&](unsigned part) {
+    CPart& mine = parts[part];
+    mine.Closes.reserve(static_cast<std::size_t>(cuts[part + 1] - cuts[part]) / 32);
+    double numbers[5];
+    for (const char* at = cuts[part]; at < cuts[part + 1];) {
+      const char* const date = at;
+      while (*at != ',') ++at;
+      mine.Dates.emplace_back(date, static_cast<std::size_t>(at - date));
+      for (double& number : numbers) at = std::from_chars(at + 1, end, number).ptr;
+      ++at;
+      mine.Closes.push_back(numbers[3]);
+    }
+  });
+  for (unsigned part = 1; part < threads; ++part)
+    parts[part].First = parts[part - 1].First + parts[part - 1].Closes.size();
+  onThreads([&](unsigned part) {
+    const CPart& mine = parts[part];
+    // The close of bar, which may lie in an earlier part; bar 0 before the first.
+    const auto closeOf = [&](std::int64_t bar) {
+      if (bar < 0) bar = 0;
+      unsigned in = part;
+      while (static_cast<std::size_t>(bar) < parts[in].First) --in;
+      return parts[in].Closes[static_cast<std::size_t>(bar) - parts[in].First];
+    };
+    std::vector<char> block(1 << 20);
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < mine.Closes.size(); ++i) {
+      const std::size_t bar = mine.First + i;
+      double sum = 0.0;
+      for (std::int64_t back = 0; back < 9; ++back) {
+        const double value = back <= static_cast<std::int64_t>(i) ? mine.Closes[i - static_cast<std::size_t>(back)]
+                                                                  : closeOf(static_cast<std::int64_t>(bar) - back);
+        sum = (9.0 - static_cast<double>(back)) * value + sum;
+      }
+      if (block.size() - used < 128) {
+        benchmark::DoNotOptimize(block.data());
+        used = 0;
+      }
+      char* out = block.data() + used;
+      out = std::to_chars(out, out + 20, bar).ptr;
+      *out++ = ',';
+      out = std::copy(mine.Dates[i].begin(), mine.Dates[i].end(), out);
+      *out++ = ',';
+      out = std::to_chars(out, out + MaxNumberText, mine.Closes[i]).ptr;
+      *out++ = ',';
+      out = std::to_chars(out, out + MaxNumberText, sum / 45.0).ptr;
+      *out++ = '\n';
+      used = static_cast<std::size_t>(out - block.data());
+    }
+    benchmark::DoNotOptimize(block.data());
+  });
+  munmap(mapped, size);
+  close(descriptor);
+}
+
 // Runs command under /bin/sh; aborts unless it succeeds.
 void RunCommand(const std::string& command) {
   const char* const argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
@@ -210,6 +301,7 @@ void BM_Paired(benchmark::State& state) {
   const std::string quiet = " >/dev/null 2>&1";
   for (auto _ : state) {
     const double floor = SecondsOf([&] { IoFloor(path, reference.Host->Plots().front().Values); });
+    const double threaded = SecondsOf([&] { ThreadedFloor(path, DefaultWriteThreads()); });
     auto host = std::make_unique<CHostData>(reference.Host->Bars());
     const double execute = SecondsOf([&] { LoadedExecute()(host->Data()); });
     host.reset();
@@ -222,11 +314,14 @@ void BM_Paired(benchmark::State& state) {
     state.counters["execute_s"] = execute;
     state.counters["wma_run_s"] = file;
     state.counters["ratio"] = file / (floor + execute);
+    state.counters["threaded_floor_s"] = threaded;
+    state.counters["ratio_threaded"] = file / threaded;
     state.counters["ratio_1_thread"] = single / (floor + execute);
     state.counters["stdin_redirected"] = redirected / file;
     state.counters["stdin_piped"] = piped / file;
   }
-  // The threads the runs without --threads format the table on.
+  // The threads the runs without --threads read and format on, and the
+  // threaded floor runs on.
   state.counters["threads"] = DefaultWriteThreads();
 }
 
@@ -313,9 +408,10 @@ class CRatioReporter : public benchmark::ConsoleReporter {
       const auto at = [&](const char* name) { return counters.at(name).value; };
       std::printf(
           "%s bars: wma-run %.3f s, floor %.3f s, Execute %.3f s; wma-run / (floor + Execute) %.2f, "
-          "on one thread %.2f; standard input / file %.2f redirected, %.2f through a pipe\n",
+          "on one thread %.2f; standard input / file %.2f redirected, %.2f through a pipe; threaded floor %.3f s "
+          "on %.0f threads, wma-run / threaded floor %.2f\n",
           bars.c_str(), at("wma_run_s"), at("floor_s"), at("execute_s"), at("ratio"), at("ratio_1_thread"),
-          at("stdin_redirected"), at("stdin_piped"));
+          at("stdin_redirected"), at("stdin_piped"), at("threaded_floor_s"), at("threads"), at("ratio_threaded"));
     }
   }
 

@@ -10,7 +10,7 @@ Needs wma_runner_benchmarks (the default build with Google Benchmark) and
 nothing else.
 
 Runs the Paired benchmark of wma_runner_benchmarks once (the floor of the
-runner's I/O, Execute and the whole wma-run process back to back in each
+runner's I/O, the threaded floor, Execute and the whole wma-run process back to back in each
 repetition, the medians of their ratios), then wma-run over the same files,
 round after round, for its peak resident memory: the median of the
 kernel's own count for each run (wait4). Every ratio comes from the paired
@@ -46,7 +46,9 @@ def main():
             paired = medians[bars]
             rows["size"].append("%.0f MB" % (os.path.getsize(path) / 1e6))
             rows["peak"].append("%.0f" % (peak / bars))
-            rows["ratio"].append("**%.2f**" % paired["ratio"])
+            rows["threaded"].append("**%.2f**" % paired["ratio_threaded"])
+            rows["threaded_floor"].append("%.2f s" % paired["threaded_floor_s"])
+            rows["ratio"].append("%.2f" % paired["ratio"])
             rows["single"].append("%.2f" % paired["ratio_1_thread"])
             rows["parts"].append("%.2f s; %.2f + %.2f s" % (paired["wma_run_s"], paired["floor_s"], paired["execute_s"]))
             rows["redirected"].append("%.2f" % paired["stdin_redirected"])
@@ -54,15 +56,18 @@ def main():
             os.remove(path)
     labels = {key: label.format(threads=threads) for key, label in LABELS.items()}
     lines = bars_table(options.bars, labels, rows)
-    lines += ["", "wma-run formats the table on %d threads here (its default: the machine's cores, at most 4); "
-              "the floor and `Execute` run on one. %s" % (threads, machine_note())]
+    lines += ["", "wma-run reads the bars and formats the table on %d threads here (its default: the machine's "
+              "cores, at most 8); "
+              "the threaded floor runs on as many, the I/O floor and `Execute` on one. %s" % (threads, machine_note())]
     write_figures("runner", lines, options)
 
 
 LABELS = {
     "size": "the file",
     "peak": "peak resident memory of wma-run, bytes a bar (median of its runs)",
-    "ratio": "wma-run on {threads} threads / (I/O floor + `Execute`, one thread), median (target 1.3)",
+    "threaded": "wma-run on {threads} threads / threaded floor on {threads} threads, median (target 1.3)",
+    "threaded_floor": "threaded floor on {threads} threads, median",
+    "ratio": "wma-run on {threads} threads / (I/O floor + `Execute`, one thread), median",
     "single": "wma-run on 1 thread (`--threads 1`) / (I/O floor + `Execute`, one thread), median",
     "parts": "wma-run on {threads} threads; I/O floor + `Execute`, medians",
     "redirected": "standard input redirected from the file (`- < file`) / the file, both on {threads} threads, median",

@@ -3,8 +3,9 @@
 // come back bit for bit through the runner's number text, reading in
 // blocks of a few bytes must give what reading in one block gives, and the
 // general reader alone must give what it gives with the plain-row fast
-// path: the same bars and dates, or the same error at the same line and
-// column.
+// path, and reading in ranges of a few bytes on several threads must give
+// what one pass gives: the same bars and dates, or the same error at the
+// same line and column.
 
 #include <cstdint>
 #include <cstdio>
@@ -38,12 +39,17 @@ bool NamesLineAndColumn(const std::string& message) {
 }
 
 // The bars, dates and error of reading text in blocks of blockSize bytes,
-// with the plain-row fast path or without.
-std::string Outcome(std::string_view text, std::size_t blockSize, bool fastPath) {
+// with the plain-row fast path or without, in one pass or, for rangeBytes
+// other than 0, in ranges of that many bytes on three threads.
+std::string Outcome(std::string_view text, std::size_t blockSize, bool fastPath, std::size_t rangeBytes = 0) {
   CTextSource input(text, "fuzz.csv");
   CReadOptions options;
   options.BlockSize = blockSize;
   options.PlainRowFastPath = fastPath;
+  if (rangeBytes != 0) {
+    options.Threads = 3;
+    options.RangeBytes = rangeBytes;
+  }
   try {
     const CPriceTable table = ReadPriceCsv(input, options);
     std::string out = table.HasDates ? "dates\n" : "no dates\n";
@@ -67,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::string whole = Outcome(text, size + 1, true);
   if (Outcome(text, 5, true) != whole) Fail("blocks of 5 bytes read as one block", whole);
   if (Outcome(text, size + 1, false) != whole) Fail("the general reader reads as the fast path", whole);
+  for (const std::size_t range : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+    if (Outcome(text, size + 1, true, range) != whole) Fail("ranges read as one pass", whole);
+  }
+  if (Outcome(text, 5, false, 4) != whole) Fail("ranges of the general reader in blocks read as one pass", whole);
   try {
     const CPriceTable table = ReadPriceCsv(text, "fuzz.csv");
     if (table.Bars.empty()) Fail("a table without bars", "");

@@ -10,6 +10,10 @@
 //                                   "calling" for the calling thread; the
 //                                   thread fails once it has made MADE
 //                                   chunks (0 unless given: its first)
+//   WMA_TEST_READER_OUT_OF_MEMORY=LIST  a reading thread's range throws
+//                                   std::bad_alloc as it starts: LIST as
+//                                   above, WHO a reading thread's number or
+//                                   "workers", MADE the ranges it has read
 //   WMA_TEST_PAUSE_AT_TEMPORARY=N   once the Nth temporary file (from 1) is
 //                                   in place, say so on standard error
 //                                   ("wma-run: paused with NAME in place")
@@ -23,11 +27,15 @@
 //   WMA_TEST_GENERAL_READER=1       every row goes through the general
 //                                   reader, none through the fast path
 //   WMA_TEST_READ_BLOCK=N           the reader takes N bytes at a time
+//   WMA_TEST_READ_RANGE=N           a file is cut into ranges of N bytes
+//                                   for the reading threads, whatever its
+//                                   size
 // Unset, each seam does nothing, as in wma-run.
 #include "tools/wma_run/base/test_seams.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -60,10 +68,10 @@ void Pause() {
   }
 }
 
-// Whether WMA_TEST_OUT_OF_MEMORY's list names worker (or the calling
+// Whether the list in variable (WMA_TEST_OUT_OF_MEMORY's form) names worker (or the calling
 // thread) once it has made made chunks.
-bool OutOfMemory(unsigned worker, std::size_t made) {
-  const char* const value = std::getenv("WMA_TEST_OUT_OF_MEMORY");
+bool OutOfMemory(const char* variable, unsigned worker, std::size_t made) {
+  const char* const value = std::getenv(variable);
   if (value == nullptr) return false;
   std::string_view list(value);
   while (!list.empty()) {
@@ -97,7 +105,11 @@ void BeforeThreadStart(unsigned started) {
 }
 
 void BeforeChunkAllocation(unsigned worker, std::size_t made) {
-  if (OutOfMemory(worker, made)) throw std::bad_alloc();
+  if (OutOfMemory("WMA_TEST_OUT_OF_MEMORY", worker, made)) throw std::bad_alloc();
+}
+
+void BeforeRangeRead(unsigned worker, std::size_t read) {
+  if (OutOfMemory("WMA_TEST_READER_OUT_OF_MEMORY", worker, read)) throw std::bad_alloc();
 }
 
 void TemporaryFileInPlace(const std::string& created) {
@@ -123,6 +135,11 @@ bool PlainRowFastPath(bool on) { return Setting("WMA_TEST_GENERAL_READER") == 1 
 std::size_t ReadBlockSize(std::size_t size) {
   const long block = Setting("WMA_TEST_READ_BLOCK");
   return block > 0 && static_cast<unsigned long>(block) < size ? static_cast<std::size_t>(block) : size;
+}
+
+std::uint64_t ReadRangeBytes(std::uint64_t bytes) {
+  const long range = Setting("WMA_TEST_READ_RANGE");
+  return range > 0 ? static_cast<std::uint64_t>(range) : bytes;
 }
 
 }  // namespace test_seams

@@ -448,6 +448,11 @@ for flag in ("--help", "-h"):
     # The exit codes, in order.
     check(re.search(r"Exit codes: 0 done, 1 [^,]+, 2 bad usage, 3 [^,]+, 4 [^,]+, 5 [^,]+, 6 [^,]+, 7 [^.]+\.",
                     " ".join(text.split())) is not None, flag, "the exit codes are not listed")
+# The default of --threads: the usage document and --help name one cap.
+readme_threads = re.search(r"^  --threads N .*?(?=^  -)", (documented or "") + "\n  -", re.M | re.S).group(0)
+help_threads = re.search(r"^  --threads N .*?(?=^  -)", run(["--help"])[1].decode(), re.M | re.S).group(0)
+caps = [re.findall(r"cores, at most (\d+)", " ".join(text.split())) for text in (readme_threads, help_threads)]
+check(len(caps[0]) == 1 and caps[0] == caps[1], "the --threads default", "docs/wma-run.md %s, --help %s" % tuple(caps))
 code, out, err = run(["--version"])
 check((code, out, err) == (0, ("wma-run %s\n" % VERSION).encode(), ""), "--version", "gave %r" % ((code, out, err),))
 

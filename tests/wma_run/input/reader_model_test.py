@@ -1,6 +1,7 @@
 """wma-run's reader against the model in reader_model.py: a table of edge
 rows, then seeded files built from the same pieces. Every input is read
-three ways (the fast path, the general reader alone, blocks of a few bytes);
+four ways (the fast path, the general reader alone, blocks of a few bytes,
+ranges of a few bytes on several threads);
 each must give what the model gives: the same bars, every field bit for bit,
 the same date texts, or the same error (exit code 1, message, line and
 column) and an empty standard output.
@@ -21,7 +22,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import reader_model  # noqa: E402
 
 RUNNER, PLUGIN = sys.argv[1], sys.argv[2]
-MODES = {"fast": {}, "general": {"WMA_TEST_GENERAL_READER": "1"}, "blocks": {"WMA_TEST_READ_BLOCK": "5"}}
+MODES = {"fast": {}, "general": {"WMA_TEST_GENERAL_READER": "1"}, "blocks": {"WMA_TEST_READ_BLOCK": "5"},
+         "ranges": {"WMA_TEST_READ_RANGE": "3"}}
+# Threads each mode reads on: ranges of a few bytes need more than one.
+THREADS = {"ranges": "4"}
 PLOTS = b"bar,date,close,Date,Time,Open,High,Low,Close,Volume"
 
 # --- The table of edge rows -----------------------------------------------------
@@ -314,8 +318,8 @@ def check(path, data, mode):
     """None when wma-run read data at path as the model does, else what differs."""
     env = dict(os.environ)
     env.update(MODES[mode])
-    done = subprocess.run([RUNNER, "--plugin", PLUGIN, "--threads", "1", path], capture_output=True, env=env,
-                          timeout=120)
+    done = subprocess.run([RUNNER, "--plugin", PLUGIN, "--threads", THREADS.get(mode, "1"), path],
+                          capture_output=True, env=env, timeout=120)
     try:
         bars, _ = reader_model.read(data)
     except reader_model.ModelError as error:

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace test_seams {
@@ -30,6 +31,11 @@ inline constexpr unsigned CallingThread = ~0u;
 // May throw std::bad_alloc, as that allocation does when memory runs out.
 void BeforeChunkAllocation(unsigned worker, std::size_t made);
 
+// Called on a reading thread (worker, from 0) before it reads a range of
+// the input, of which it has read read so far. May throw std::bad_alloc, as
+// the range's allocations do when memory runs out.
+void BeforeRangeRead(unsigned worker, std::size_t read);
+
 // Called once the temporary file created is in place beside its target,
 // registered for removal on an interrupt. May pause the program for good.
 void TemporaryFileInPlace(const std::string& created);
@@ -47,6 +53,11 @@ bool PlainRowFastPath(bool on);
 // The bytes the reader takes from its input at a time: size, or fewer, so
 // that records straddle the blocks.
 std::size_t ReadBlockSize(std::size_t size);
+
+// The bytes of each range the reader cuts a file into for its threads:
+// bytes (0: chosen by the size of the file), or fewer, so that records
+// straddle the cuts in every way.
+std::uint64_t ReadRangeBytes(std::uint64_t bytes);
 
 }  // namespace test_seams
 

@@ -7,6 +7,8 @@ void BeforeThreadStart(unsigned) {}
 
 void BeforeChunkAllocation(unsigned, std::size_t) {}
 
+void BeforeRangeRead(unsigned, std::size_t) {}
+
 void TemporaryFileInPlace(const std::string&) {}
 
 void BetweenRenames() {}
@@ -16,5 +18,7 @@ std::chrono::milliseconds ProgressDelay(std::chrono::milliseconds delay) { retur
 bool PlainRowFastPath(bool on) { return on; }
 
 std::size_t ReadBlockSize(std::size_t size) { return size; }
+
+std::uint64_t ReadRangeBytes(std::uint64_t bytes) { return bytes; }
 
 }  // namespace test_seams

@@ -68,6 +68,8 @@ void Run(CCommandOptions options, CProgressLine& progress, CLeftOnStreams& left)
     reading.Progress = &progress;
     reading.PlainRowFastPath = test_seams::PlainRowFastPath(reading.PlainRowFastPath);
     reading.BlockSize = test_seams::ReadBlockSize(reading.BlockSize);
+    reading.RangeBytes = test_seams::ReadRangeBytes(reading.RangeBytes);
+    reading.Threads = options.Threads;
     // Live, the bars go to the host piece by piece and are held once.
     reading.JoinBars = !options.Run.Live;
     table = ReadPriceCsv(input, reading);
@@ -149,6 +151,7 @@ void RequireOpenStandardOutput(const CCommandOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReturnLargeBlocksWhenFreed();
   const bool outputClosed = FillClosedStandardDescriptors();
   UseBinaryStandardStreams();
   CCommandOptions options;

@@ -199,8 +199,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
       ->excludes(last)
       ->excludes(bars);
   app.add_option("--threads", threadsText,
-                 "threads that format the table, 1 to 64; the table is the same whatever the number\n"
-                 "(default: as many as the machine has cores, at most 4)")
+                 "threads that read the bars and format the table, 1 to 64; the table is the same\n"
+                 "whatever the number (default: as many as the machine has cores, at most 8)")
       ->option_text("N");
   app.set_version_flag("--version", std::string("wma-run ") + WMA_VERSION);
   // Options start with - or -- everywhere, so that /path/to/bars.csv is a

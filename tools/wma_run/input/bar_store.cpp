@@ -3,13 +3,12 @@
 #include <new>
 #include <utility>
 
+#include "tools/wma_run/system/files.h"
+
 namespace {
 
-// Bars the first piece holds, so that a short input costs little.
+// The room beyond twice the bars that Take gives back.
 constexpr std::size_t FirstPieceBars = 1024;
-// Bars every other piece holds: large enough that the allocator gives each
-// piece pages of its own, which go back to the system when it is freed.
-constexpr std::size_t PieceBars = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -21,12 +20,22 @@ void CBarStore::Reserve(std::size_t count) {
   // the old room is given back before the new is asked for.
   if (count < piece.capacity()) std::vector<CBar>(piece.begin(), piece.end()).swap(piece);
   piece.reserve(count);
+  PreferLargePages(piece.data(), count * sizeof(CBar));
+}
+
+void CBarStore::Append(const std::vector<CBar>& bars) {
+  if (Pieces_.size() == 1 && Pieces_.front().capacity() - Pieces_.front().size() >= bars.size()) {
+    Pieces_.front().insert(Pieces_.front().end(), bars.begin(), bars.end());
+    Size_ += bars.size();
+    return;
+  }
+  for (const CBar& bar : bars) Add(bar);
 }
 
 std::size_t CBarStore::Room() const noexcept { return Pieces_.size() == 1 ? Pieces_.front().capacity() : 0; }
 
 void CBarStore::NewPiece() {
-  const std::size_t bars = Pieces_.empty() ? FirstPieceBars : PieceBars;
+  const std::size_t bars = Pieces_.empty() ? FirstPieceBars_ : PieceBars_;
   Pieces_.emplace_back();
   Pieces_.back().reserve(bars);
 }
@@ -37,6 +46,7 @@ std::vector<CBar> JoinBars(CBarPieces pieces) {
   for (const std::vector<CBar>& piece : pieces) count += piece.size();
   std::vector<CBar> bars;
   bars.reserve(count);
+  PreferLargePages(bars.data(), count * sizeof(CBar));
   for (std::vector<CBar>& piece : pieces) {
     bars.insert(bars.end(), piece.begin(), piece.end());
     std::vector<CBar>().swap(piece);

@@ -23,6 +23,13 @@ std::vector<CBar> JoinBars(CBarPieces pieces);
 
 class CBarStore {
  public:
+  // Pieces of 1024 bars first, then of 2^20, so that a short input costs
+  // little and a long one stays in few pieces.
+  CBarStore() = default;
+  // Pieces of pieceBars bars each, for a reader that knows about how many
+  // bars it reads. REQUIRES: pieceBars >= 1.
+  explicit CBarStore(std::size_t pieceBars) : FirstPieceBars_(pieceBars), PieceBars_(pieceBars) {}
+
   std::size_t size() const noexcept { return Size_; }
 
   // Makes the room of the one vector count bars in all: more room is made,
@@ -41,6 +48,10 @@ class CBarStore {
     ++Size_;
   }
 
+  // Adds every bar of bars, in order: at once into the room of the one
+  // vector when they fit there, else one by one.
+  void Append(const std::vector<CBar>& bars);
+
   // All the bars in one vector, leaving the store empty; room reserved
   // beyond twice the bars is given back.
   std::vector<CBar> Take();
@@ -51,6 +62,8 @@ class CBarStore {
  private:
   void NewPiece();
 
+  std::size_t FirstPieceBars_ = std::size_t{1} << 10;
+  std::size_t PieceBars_ = std::size_t{1} << 20;
   std::vector<std::vector<CBar>> Pieces_;
   std::size_t Size_ = 0;
 };

@@ -15,6 +15,17 @@ std::size_t CTextSource::Read(char* buffer, std::size_t size) {
   return count;
 }
 
+std::size_t CByteSource::ReadAt(std::uint64_t, char*, std::size_t) const {
+  throw CInputError(DisplayName(Name()) + ": cannot read at an offset");
+}
+
+std::size_t CTextSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+  if (offset >= Text_.size()) return 0;
+  const std::size_t count = std::min(size, Text_.size() - static_cast<std::size_t>(offset));
+  std::memcpy(buffer, Text_.data() + offset, count);
+  return count;
+}
+
 CFileSource::CFileSource(const std::string& path)
     : Name_(path == "-" ? StandardInputName : path), File_(stdin), Owned_(path != "-") {
   if (Owned_) {
@@ -23,7 +34,12 @@ CFileSource::CFileSource(const std::string& path)
     if (File_ == nullptr) throw CInputError(DisplayName(Name_) + ": cannot open the file for reading: " + reason);
   }
   Size_ = RegularFileSize(File_);
-  if (Size_ == 0) WidenPipe(File_);
+  if (Size_ == 0) {
+    WidenPipe(File_);
+  } else {
+    Start_ = UnreadFileStart(File_);
+    Size_ = Start_ < Size_ ? Size_ - Start_ : 0;
+  }
 }
 
 CFileSource::~CFileSource() {
@@ -34,4 +50,13 @@ std::size_t CFileSource::Read(char* buffer, std::size_t size) {
   const std::size_t count = std::fread(buffer, 1, size, File_);
   if (count == 0 && std::ferror(File_)) throw CInputError(DisplayName(Name_) + ": cannot read: " + LastErrorReason());
   return count;
+}
+
+std::size_t CFileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+  std::size_t got = 0;
+  std::string reason;
+  if (!ReadFileAt(File_, Start_ + offset, buffer, size, got, reason)) {
+    throw CInputError(DisplayName(Name_) + ": cannot read: " + reason);
+  }
+  return got;
 }

@@ -2,7 +2,7 @@
 // standard input, read in blocks so that a file of any size costs only a
 // block of memory.
 //
-// Sources are not thread-safe; each belongs to one reader.
+// Sources are not thread-safe, but for ReadAt; each belongs to one reader.
 #ifndef WMA_TOOLS_WMA_RUN_INPUT_BYTE_SOURCE_H_
 #define WMA_TOOLS_WMA_RUN_INPUT_BYTE_SOURCE_H_
 
@@ -28,6 +28,34 @@ class CByteSource {
   // How many bytes the source holds in all when that is known beforehand
   // (text, a regular file), else 0.
   virtual std::uint64_t SizeHint() const noexcept { return 0; }
+  // Whether ReadAt may be called: the source's bytes stay where they are.
+  virtual bool CanReadAt() const noexcept { return false; }
+  // Copies up to size bytes from offset (counted from the source's first
+  // byte) into buffer and returns how many; 0 only at the end. Safe to call
+  // from several threads at once; Read is not to be called once it has
+  // been. REQUIRES: CanReadAt(). Throws CInputError when the bytes cannot be
+  // read.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
+};
+
+// The bytes of a source that can be read at an offset, from a given
+// offset on, as a source of their own: one for each reader of a part of
+// the input. Not thread-safe; the sources it reads may be shared.
+class COffsetSource : public CByteSource {
+ public:
+  // REQUIRES: input.CanReadAt(); input outlives the source.
+  COffsetSource(const CByteSource& input, std::uint64_t offset) : Input_(input), At_(offset) {}
+  std::string Name() const override { return Input_.Name(); }
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = Input_.ReadAt(At_, buffer, size);
+    At_ += count;
+    return count;
+  }
+  std::uint64_t SizeHint() const noexcept override { return Input_.SizeHint(); }
+
+ private:
+  const CByteSource& Input_;
+  std::uint64_t At_;
 };
 
 // The bytes of text, which must outlive the source, under name.
@@ -37,6 +65,8 @@ class CTextSource : public CByteSource {
   std::string Name() const override { return Name_; }
   std::size_t Read(char* buffer, std::size_t size) override;
   std::uint64_t SizeHint() const noexcept override { return Text_.size(); }
+  bool CanReadAt() const noexcept override { return true; }
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const override;
 
  private:
   std::string_view Text_;
@@ -58,12 +88,17 @@ class CFileSource : public CByteSource {
   // Throws CInputError ("NAME: cannot read: REASON").
   std::size_t Read(char* buffer, std::size_t size) override;
   std::uint64_t SizeHint() const noexcept override { return Size_; }
+  // A regular file's bytes, standard input's included when it is one.
+  bool CanReadAt() const noexcept override { return Size_ != 0; }
+  // Throws CInputError ("NAME: cannot read: REASON").
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const override;
 
  private:
   std::string Name_;
   std::FILE* File_;
-  bool Owned_;  // false for standard input
-  std::uint64_t Size_;
+  bool Owned_;               // false for standard input
+  std::uint64_t Start_ = 0;  // where in the file the source's first byte is
+  std::uint64_t Size_;       // the bytes from Start_ to the end
 };
 
 #endif  // WMA_TOOLS_WMA_RUN_INPUT_BYTE_SOURCE_H_

@@ -45,6 +45,12 @@ char CheckedSeparator(char separator) {
 CRecordReader::CRecordReader(CByteSource& input, std::size_t blockSize, char separator)
     : Input_(input), Ends_(CheckedSeparator(separator)), Block_((blockSize < 4 ? 4 : blockSize) + 1, '\n') {}
 
+CRecordReader::CRecordReader(CByteSource& input, std::size_t blockSize, char separator, std::size_t firstLine)
+    : CRecordReader(input, blockSize, separator) {
+  Started_ = true;
+  Line_ = RecordLine_ = firstLine;
+}
+
 bool CRecordReader::Next(std::vector<CField>& fields) {
   if (!Started_) {
     Started_ = true;

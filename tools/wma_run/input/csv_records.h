@@ -77,6 +77,9 @@ class CRecordReader {
   // the start is skipped. Throws std::invalid_argument unless
   // CanSeparateFields(separator).
   CRecordReader(CByteSource& input, std::size_t blockSize, char separator);
+  // The same for input that starts at a record inside a larger text, on
+  // the line firstLine of it (from 1), where no byte-order mark is skipped.
+  CRecordReader(CByteSource& input, std::size_t blockSize, char separator, std::size_t firstLine);
 
   // Puts the next record's fields in fields (reusing their storage); false,
   // fields empty, at the end of the input. Throws CInputError for a quoted
@@ -101,6 +104,8 @@ class CRecordReader {
 
   // The line where the last record read starts.
   std::size_t RecordLine() const noexcept { return RecordLine_; }
+  // The line where the next record starts.
+  std::size_t NextLine() const noexcept { return Line_; }
   // Bytes of the input up to the end of the last record read, the order
   // mark included.
   std::uint64_t Position() const noexcept { return BytesRead_ - (End_ - At_); }

@@ -28,6 +28,18 @@ void CDateTexts::Append(std::string_view text) {
   ++Count_;
 }
 
+void CDateTexts::Append(const CDateTexts& more) {
+  // Fast path for texts of one width on both sides: their characters at once.
+  if (Ends_.empty() && more.Ends_.empty() && (Count_ == 0 || more.Count_ == 0 || Width_ == more.Width_)) {
+    if (more.Count_ == 0) return;
+    Width_ = more.Width_;
+    Text_.append(more.Text_);
+    Count_ += more.Count_;
+    return;
+  }
+  for (std::size_t bar = 0; bar < more.Count_; ++bar) Append(more[bar]);
+}
+
 void CDateTexts::Reserve(std::size_t count, std::size_t bytes) {
   Expected_ = std::max(Expected_, Count_ + count);
   Text_.reserve(Text_.size() + bytes);

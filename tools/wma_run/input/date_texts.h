@@ -28,6 +28,8 @@ class CDateTexts {
   std::size_t TextBytes() const noexcept { return Text_.size(); }
 
   void Append(std::string_view text);
+  // Appends every text of more, in order.
+  void Append(const CDateTexts& more);
   // Makes room for count more texts of bytes characters in all. Throws
   // std::bad_alloc or std::length_error when that room cannot be had; the
   // texts are as they were.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -11,12 +12,10 @@
 #include "tools/wma_run/input/csv_columns.h"
 #include "tools/wma_run/input/csv_records.h"
 #include "tools/wma_run/input/field_text.h"
-#include "tools/wma_run/input/plain_rows.h"
+#include "tools/wma_run/input/range_reader.h"
+#include "tools/wma_run/input/row_reader.h"
 
 namespace {
-
-// The most bars a data object holds.
-constexpr std::size_t MaxBars = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
 
 class CTableReader {
  public:
@@ -25,41 +24,88 @@ class CTableReader {
 
   CPriceTable Read() {
     ReadHeader();
-    CBarRoom room(Input_.SizeHint(), Records_.Position(), Columns_.Columns, Options_.JoinBars);
     CPriceTable table;
     table.HasDates = Columns_.Has(DateColumn);
-    for (;;) {
-      const std::size_t bars = Bars_.size();
-      if (room.Due(bars)) room.Make(Records_.Position(), Bars_, table.Dates);
-      if (bars % ProgressEvery == 0 && Options_.Progress != nullptr) {
-        Options_.Progress->Report("reading", bars, Records_.Position(), Input_.SizeHint());
-      }
-      // Rows past the most bars go to the general path, which refuses them.
-      if (Options_.PlainRowFastPath && bars < MaxBars) {
-        CPlainRow plain;
-        const std::size_t size = ReadPlainRow(Records_.Buffered(), Columns_, Records_.FieldEnds(), plain);
-        if (size != 0) {
-          Records_.SkipLine(size);
-          AddBar(table, plain.Bar, plain.Date, plain.Time);
-          continue;
-        }
-      }
-      if (!Records_.Next(Fields_)) break;
-      if (!Blank()) ReadRow(table);
-    }
-    if (Bars_.size() == 0) {
-      throw CInputError(Where(Columns_.HeaderLine, 1) + "the file has a header but no bars" + Columns_.Hint);
-    }
-    if (Options_.JoinBars) {
-      table.Bars = Bars_.Take();
+    if (!InRanges()) {
+      ReadInOnePass(Records_, 0, table);
     } else {
-      table.BarPieces = Bars_.TakePieces();
+      const std::uint64_t rowsAt = Records_.Position();
+      const std::size_t firstLine = Records_.NextLine();
+      try {
+        ReadInRanges(table);
+      } catch (const std::bad_alloc&) {
+        // The ranges' bars and one vector for them all did not fit beside
+        // each other: what they held is freed, and one pass reads the rows
+        // again, its bars growing in place.
+        table = CPriceTable();
+        table.HasDates = Columns_.Has(DateColumn);
+        COffsetSource rows(Input_, rowsAt);
+        CRecordReader records(rows, Options_.BlockSize, Options_.Separator, firstLine);
+        ReadInOnePass(records, rowsAt, table);
+      }
+    }
+    if (table.Dates.empty()) {
+      throw CInputError(Where(Columns_.HeaderLine, 1) + "the file has a header but no bars" + Columns_.Hint);
     }
     return table;
   }
 
  private:
   std::string Where(std::size_t line, std::size_t column) const { return PlaceInInput(Input_.Name(), line, column); }
+
+  // Whether the rows are read on several threads: an input that can be read
+  // at an offset, with rows enough, and too few bytes to hold more bars
+  // than a data object does (a bar takes two bytes at least), so that each
+  // range may count its own.
+  bool InRanges() const {
+    const std::uint64_t size = Input_.SizeHint();
+    const std::uint64_t at = Records_.Position();
+    if (Options_.Threads < 2 || !Input_.CanReadAt() || size <= at || size / 2 >= MaxBars) return false;
+    return Options_.RangeBytes != 0 || size - at >= RangeReadingFrom;
+  }
+
+  void ReadInRanges(CPriceTable& table) {
+    CRangePlan plan;
+    plan.RowsAt = Records_.Position();
+    plan.End = Input_.SizeHint();
+    plan.FirstLine = Records_.NextLine();
+    plan.RangeBytes =
+        Options_.RangeBytes != 0 ? Options_.RangeBytes : ChooseRangeBytes(plan.End - plan.RowsAt, Options_.Threads);
+    plan.Threads = Options_.Threads;
+    plan.BlockSize = Options_.BlockSize;
+    plan.Separator = Options_.Separator;
+    plan.PlainRowFastPath = Options_.PlainRowFastPath;
+    plan.Progress = Options_.Progress;
+    plan.JoinBars = Options_.JoinBars;
+    CRowsRead rows = ReadRowsInRanges(Input_, Columns_, plan);
+    table.Dates = std::move(rows.Dates);
+    if (Options_.JoinBars) {
+      table.Bars = JoinBars(std::move(rows.Bars));
+    } else {
+      table.BarPieces = std::move(rows.Bars);
+    }
+  }
+
+  // Reads the rows of records, whose first byte is at offset in the input,
+  // on the calling thread.
+  void ReadInOnePass(CRecordReader& records, std::uint64_t offset, CPriceTable& table) {
+    CBarRoom room(Input_.SizeHint(), offset + records.Position(), Columns_.Columns, Options_.JoinBars);
+    CRowReader rows(Columns_, Input_.Name(), Options_.PlainRowFastPath);
+    CBarStore bars;
+    for (;;) {
+      const std::size_t count = bars.size();
+      if (room.Due(count)) room.Make(offset + records.Position(), bars, table.Dates);
+      if (count % ProgressEvery == 0 && Options_.Progress != nullptr) {
+        Options_.Progress->Report("reading", count, offset + records.Position(), Input_.SizeHint());
+      }
+      if (!rows.ReadRecord(records, bars, table.Dates)) break;
+    }
+    if (Options_.JoinBars) {
+      table.Bars = bars.Take();
+    } else {
+      table.BarPieces = bars.TakePieces();
+    }
+  }
 
   bool Blank() const { return Fields_.size() == 1 && Trim(Fields_[0].Text).empty(); }
 
@@ -74,67 +120,11 @@ class CTableReader {
     }
   }
 
-  void ReadRow(CPriceTable& table) {
-    const std::size_t line = Records_.RecordLine();
-    const std::size_t columns = Columns_.Columns;
-    if (Fields_.size() != columns) {
-      // Too few: where the row ends, after its last field; too many: where
-      // the first field past the header's starts.
-      const bool few = Fields_.size() < columns;
-      const CField& field = few ? Fields_.back() : Fields_[columns];
-      throw CInputError(Where(few ? field.EndLine : field.Line, few ? field.EndColumn : field.Column) + "the row has " +
-                        std::to_string(Fields_.size()) + " fields, the header " + std::to_string(columns));
-    }
-    if (Bars_.size() >= MaxBars) throw CInputError(Where(line, 1) + "more bars than a data object holds");
-    // From left to right, so that the first faulty field is the one named.
-    CBar bar;
-    for (std::size_t i = 0; i < columns; ++i) {
-      if (Columns_.Numbers[i] == nullptr) continue;
-      const CField& field = Fields_[i];
-      bool outOfRange = false;
-      const std::optional<double> value = ParseNumber(field.Text, &outOfRange);
-      if (!value) {
-        throw CInputError(Where(field.Line, field.Column) + Columns_.NumberNames[i] +
-                          (outOfRange ? " is out of the range of a double: \"" : " is not a number: \"") +
-                          Printable(field.Text) + "\"");
-      }
-      bar.*Columns_.Numbers[i] = *value;
-    }
-    const std::string_view time = Columns_.Has(TimeColumn) ? Fields_[Columns_.At[TimeColumn]].Text : std::string_view();
-    AddBar(table, bar, table.HasDates ? Fields_[Columns_.At[DateColumn]].Text : std::string_view(), time);
-  }
-
-  // Adds bar, its numbers read, with the texts of its date and time
-  // fields; a bar with both is dated "DATE TIME" in the table, a bar
-  // with one of them empty by the other alone.
-  void AddBar(CPriceTable& table, CBar& bar, std::string_view date, std::string_view time) {
-    if (!Columns_.Has(OpenColumn)) bar.Open = bar.Close;
-    if (!Columns_.Has(HighColumn)) bar.High = bar.Close;
-    if (!Columns_.Has(LowColumn)) bar.Low = bar.Close;
-    date = Trim(date);
-    bar.Date = DateNumber(date);
-    if (!Columns_.Has(TimeColumn)) {
-      table.Dates.Append(date);
-    } else {
-      time = Trim(time);
-      bar.Time = TimeNumber(time);
-      if (time.empty() || date.empty()) {
-        table.Dates.Append(time.empty() ? date : time);
-      } else {
-        Stamp_.assign(date).append(1, ' ').append(time);
-        table.Dates.Append(Stamp_);
-      }
-    }
-    Bars_.Add(bar);
-  }
-
   CByteSource& Input_;
   const CReadOptions Options_;
   CRecordReader Records_;
   CColumnMap Columns_;
-  CBarStore Bars_;
-  std::vector<CField> Fields_;
-  std::string Stamp_;  // a bar's date and time, joined
+  std::vector<CField> Fields_;  // the header's
 };
 
 }  // namespace

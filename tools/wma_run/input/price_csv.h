@@ -25,7 +25,9 @@
 // that is no number.
 //
 // The text is read in one pass, a block at a time: reading costs the bars
-// and their dates, never a copy of the text.
+// and their dates, never a copy of the text. A large input whose bytes stay
+// where they are (a file) may be read on several threads instead, in
+// ranges (range_reader.h), with the same bars, dates and errors.
 #ifndef WMA_TOOLS_WMA_RUN_INPUT_PRICE_CSV_H_
 #define WMA_TOOLS_WMA_RUN_INPUT_PRICE_CSV_H_
 
@@ -70,7 +72,20 @@ struct CReadOptions {
   // once the host holds its bars.
   bool JoinBars = true;
   CProgress* Progress = nullptr;  // hears how far the reading has come, when not null
+  // Threads that read the rows of an input that can be read at an offset
+  // (CByteSource::CanReadAt) and holds at least RangeReadingFrom bytes of
+  // rows; 1, or any other input, is one pass on the calling thread.
+  unsigned Threads = 1;
+  // Bytes of each range the rows are cut into for those threads; 0 chooses
+  // by the input's size (ChooseRangeBytes). Any other number cuts every
+  // input of rows that can be read at an offset, whatever its size.
+  std::uint64_t RangeBytes = 0;
 };
+
+// The bytes of rows below which an input is read on one thread whatever
+// the threads asked for: there, starting threads costs more than they
+// save.
+inline constexpr std::uint64_t RangeReadingFrom = std::uint64_t{1} << 20;
 
 // Reads the bars of input; error messages name the input by its Name().
 // When the input's size is known, the bars are reserved from an estimate

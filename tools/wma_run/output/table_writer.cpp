@@ -135,10 +135,14 @@ class CTableRows {
 
 // Rows a formatting thread takes at a time.
 constexpr std::size_t ChunkRows = 1 << 14;
+// The block a formatting thread formats a chunk's rows into.
+constexpr std::size_t ChunkBlockSize = std::size_t{1} << 16;
 
 }  // namespace
 
-unsigned DefaultWriteThreads() noexcept { return std::max(1u, std::min(4u, std::thread::hardware_concurrency())); }
+unsigned DefaultWriteThreads() noexcept {
+  return std::max(1u, std::min(MostDefaultThreads, std::thread::hardware_concurrency()));
+}
 
 void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options) {
   const CTableRows rows(dates, host);
@@ -155,11 +159,14 @@ void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink,
     out.Flush();
     return;
   }
+  // A chunk's rows gather in its text: the block they are formatted in on
+  // the way there needs only room for a few rows, and each thread holds one.
+  const std::size_t chunkBlockSize = std::max(ChunkBlockSize, rows.RowRoom());
   // The header goes out with the first chunk: nothing reaches the sink
   // before the threads that format the rows have started, or failed to.
   const auto make = [&](std::size_t chunk, std::string& text) {
     CStringSink chunkSink;
-    CBlockWriter chunkOut(chunkSink, blockSize);
+    CBlockWriter chunkOut(chunkSink, chunkBlockSize);
     if (chunk == 0) rows.PutHeader(chunkOut);
     rows.PutRows(chunk * ChunkRows, std::min(rows.Count(), (chunk + 1) * ChunkRows), chunkOut);
     chunkOut.Flush();

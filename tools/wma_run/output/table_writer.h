@@ -14,9 +14,14 @@
 #include "tools/wma_run/input/date_texts.h"
 #include "tools/wma_run/output/byte_sink.h"
 
-// The threads WriteTable formats on unless told otherwise: the machine's
-// cores, at most 4; beyond that the writing thread and the disk are the
-// limit.
+// The most threads a run reads and formats on unless told otherwise:
+// beyond 8 Execute, the join of the bars and the one thread that writes
+// are the limit, and each formatting thread's chunks cost memory
+// (docs/performance.md).
+inline constexpr unsigned MostDefaultThreads = 8;
+
+// The threads a run reads the bars and formats the table on unless told
+// otherwise: the machine's cores, at most MostDefaultThreads.
 unsigned DefaultWriteThreads() noexcept;
 
 struct CWriteOptions {

@@ -1,6 +1,6 @@
 // The file operations the runner needs beyond standard C, for file names in
 // UTF-8 on every platform (Windows takes them through its wide-character
-// API): opening, the size of an open file, a wider pipe, where a name for
+// API): opening, the size of an open file, reading it at an offset, a wider pipe, where a name for
 // writing leads, whether two names are one file, a new file beside
 // another, and replacing one file by another in one step (interrupts.h
 // removes files when the program is interrupted). The build picks
@@ -11,6 +11,7 @@
 #ifndef WMA_TOOLS_WMA_RUN_SYSTEM_FILES_H_
 #define WMA_TOOLS_WMA_RUN_SYSTEM_FILES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -25,6 +26,33 @@ std::FILE* OpenForReading(const std::string& path, std::string& reason);
 
 // The size of file when it is a regular file, else 0 (a pipe, a terminal).
 std::uint64_t RegularFileSize(std::FILE* file) noexcept;
+
+// Where the next byte of file would be read when nothing has been read
+// through it yet (standard input may be handed over part-way); 0 when that
+// cannot be told.
+std::uint64_t UnreadFileStart(std::FILE* file) noexcept;
+
+// Copies up to size bytes of the regular file at offset into buffer, past
+// the stream's buffer and without moving its position, and stores how many
+// in got (0 at the end). Safe to call from several threads at once on one
+// file. False, with reason, when the bytes cannot be read.
+bool ReadFileAt(std::FILE* file, std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got,
+                std::string& reason);
+
+// Asks the system to back the memory at data, bytes long, with large pages
+// where it can, so that filling it takes a page fault for each 2 MiB rather
+// than each 4 KiB; does nothing where that is not offered. A hint: the
+// memory stays what it was.
+void PreferLargePages(void* data, std::size_t bytes) noexcept;
+
+// Makes every allocation of 128 KiB or more a mapping of its own, given
+// back to the system when it is freed, whatever was freed before. (The C
+// library may otherwise raise that bound to the largest block freed so
+// far, and a freed block then stays in the heap of the thread that made
+// it: a run that frees the blocks of many threads would keep them all.)
+// Call before other threads start; does nothing where there is no such
+// bound.
+void ReturnLargeBlocksWhenFreed() noexcept;
 
 // Asks for a larger buffer when file is a pipe, where the system allows
 // it; does nothing otherwise.

@@ -1,11 +1,16 @@
 #include <fcntl.h>
 #include <limits.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -26,6 +31,44 @@ std::uint64_t RegularFileSize(std::FILE* file) noexcept {
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
   return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::uint64_t UnreadFileStart(std::FILE* file) noexcept {
+  const off_t at = lseek(fileno(file), 0, SEEK_CUR);
+  return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+}
+
+bool ReadFileAt(std::FILE* file, std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got,
+                std::string& reason) {
+  for (;;) {
+    const ssize_t count = pread(fileno(file), buffer, size, static_cast<off_t>(offset));
+    if (count >= 0) {
+      got = static_cast<std::size_t>(count);
+      return true;
+    }
+    if (errno != EINTR) break;
+  }
+  reason = LastErrorReason();
+  return false;
+}
+
+void PreferLargePages(void* data, std::size_t bytes) noexcept {
+#ifdef MADV_HUGEPAGE
+  // Only the whole large pages inside the block; the system takes no other.
+  constexpr std::uintptr_t Large = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + Large - 1) & ~(Large - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Large - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+void ReturnLargeBlocksWhenFreed() noexcept {
+#ifdef M_MMAP_THRESHOLD
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 }
 
 void WidenPipe(std::FILE* file) noexcept {

@@ -44,6 +44,38 @@ std::uint64_t RegularFileSize(std::FILE* file) noexcept {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
+std::uint64_t UnreadFileStart(std::FILE* file) noexcept {
+  const __int64 at = _telli64(_fileno(file));
+  return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+}
+
+bool ReadFileAt(std::FILE* file, std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got,
+                std::string& reason) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  // An offset in the OVERLAPPED makes ReadFile read there; the system
+  // keeps reads on one handle apart.
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD count = 0;
+  const DWORD wanted = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  if (!ReadFile(handle, buffer, wanted, &count, &at)) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_HANDLE_EOF) {
+      reason = SystemErrorText(error);
+      return false;
+    }
+  }
+  got = count;
+  return true;
+}
+
+// The Windows heap gives large blocks back by itself.
+void ReturnLargeBlocksWhenFreed() noexcept {}
+
+// Large pages on Windows need a privilege a user rarely holds.
+void PreferLargePages(void*, std::size_t) noexcept {}
+
 // Windows pipes keep the size they were made with.
 void WidenPipe(std::FILE*) noexcept {}
 

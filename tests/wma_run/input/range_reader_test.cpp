@@ -1,0 +1,202 @@
+// Reading a text in ranges on several threads: however the text is cut,
+// the bars, dates and errors are those of one pass. Every case is cut at
+// every byte (ranges of 1 byte up to the whole text), so that a cut falls
+// inside every quoted line end, on every doubled quote, between every CR
+// and LF, on every blank line, right after the header, and on the row of
+// every fault. Each case also states, from its text, the closes and dates
+// it holds or the place of its first fault, so that a fault the ranges and
+// the one pass share is caught too.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/reference_wma.h"
+#include "tests/support/scoped_environment.h"
+#include "tools/wma_run/input/price_csv.h"
+
+namespace {
+
+struct CCase {
+  const char* Name;
+  std::string Text;
+  // "closes DATE=CLOSE ..." (DATE empty without a Date column), or
+  // "error PREFIX" with the start of the message.
+  std::string Expected;
+};
+
+const std::vector<CCase>& Cases() {
+  static const std::vector<CCase> cases = {
+      {"quoted line ends across cuts", "Date,Close\n\"a\nb\",1\n\"c\r\nd\",2\ne,3\n", "closes a\nb=1 c\r\nd=2 e=3"},
+      {"a doubled quote before a line end", "Date,Close\n\"x\"\"\ny\",1\nz,2\n", "closes x\"\ny=1 z=2"},
+      {"a line end in quotes that looks like a row", "Date,Close\n\"q\n5,6\n\",1\n", "closes q\n5,6\n=1"},
+      {"quotes inside unquoted fields", "Date,Close\na\"b,1\nc\",2\nd,3\n", "closes a\"b=1 c\"=2 d=3"},
+      {"CRLF everywhere", "Close\r\n1\r\n2\r\n3\r\n", "closes =1 =2 =3"},
+      {"a CR at the very end", "Close\n1\n2\r", "closes =1 =2"},
+      {"no line end at the end", "Close\n1\n22", "closes =1 =22"},
+      {"a lone CR inside a date", "Date,Close\na\rb,1\nc,2\n", "closes a\rb=1 c=2"},
+      {"blank lines", "Close\n\n1\n\n\n2\n  \n\t\r\n3\n\n", "closes =1 =2 =3"},
+      {"an order mark before the header",
+       "\xEF\xBB\xBF"
+       "Close\n1\n2\n",
+       "closes =1 =2"},
+      {"order-mark bytes at a row's start are the row's",
+       "Date,Close\n\xEF\xBB\xBF"
+       "d,1\n\xEF\xBB\xBF"
+       "e,2\n",
+       "closes \xEF\xBB\xBF"
+       "d=1 \xEF\xBB\xBF"
+       "e=2"},
+      {"one-row ranges", "Date,Close\n2001-01-01,1\n2001-01-02,2\n2001-01-03,3\n",
+       "closes 2001-01-01=1 2001-01-02=2 2001-01-03=3"},
+      {"a date and a time joined", "Date,Time,Close\nd,10:00,1\n,11:00,2\ne,,3\n", "closes d 10:00=1 11:00=2 e=3"},
+      {"the earlier of two bad rows", "Close\n1\nx\ny\n", "error t.csv:3:1: Close is not a number: \"x\""},
+      {"a bad row after a bad-looking quote", "Close\n\"1\n\"\n", "error t.csv:2:1: Close is not a number"},
+      {"a bad field after a quoted line end", "Date,Close\n\"a\nb\",1\n\"c\nd\",z\n",
+       "error t.csv:5:4: Close is not a number: \"z\""},
+      {"too few fields, where the row ends", "Date,Close\nd,1\nd\n",
+       "error t.csv:3:2: the row has 1 fields, the header 2"},
+      {"too many fields, at the first extra", "Date,Close\nd,1,\n",
+       "error t.csv:2:5: the row has 3 fields, the header 2"},
+      {"a quote left open", "Close\n1\n\"2\n", "error t.csv:3:1: quoted field is not closed"},
+      {"a header but no bars", "Close\n\n \n", "error t.csv:1:1: the file has a header but no bars"},
+      {"a fault on the last line", "Close\n1\n2\n\n3e\n", "error t.csv:5:1: Close is not a number: \"3e\""},
+  };
+  return cases;
+}
+
+// Reads text as options say; every bar from the pieces too when not joined.
+CPriceTable Read(const std::string& text, const CReadOptions& options) {
+  CTextSource source(text, "t.csv");
+  return ReadPriceCsv(source, options);
+}
+
+std::vector<CBar> BarsOf(CPriceTable& table) {
+  std::vector<CBar> bars = table.Bars;
+  for (const std::vector<CBar>& piece : table.BarPieces) bars.insert(bars.end(), piece.begin(), piece.end());
+  return bars;
+}
+
+// What a read gives: every field of every bar, bit for bit, with its date
+// text, or the error.
+std::string Outcome(const std::string& text, const CReadOptions& options) {
+  try {
+    CPriceTable table = Read(text, options);
+    const std::vector<CBar> bars = BarsOf(table);
+    std::string out = std::to_string(bars.size()) + " bars, " + std::to_string(table.Dates.size()) + " dates\n";
+    for (std::size_t bar = 0; bar < bars.size() && bar < table.Dates.size(); ++bar) {
+      const CBar& b = bars[bar];
+      out += std::to_string(b.Date) + " " + std::to_string(b.Time) + " " + std::string(table.Dates[bar]) + " |";
+      for (double value : {b.Open, b.High, b.Low, b.Close, b.Volume})
+        out += " " + std::to_string(reference::Bits(value));
+      out += "\n";
+    }
+    return out;
+  } catch (const CInputError& error) {
+    return std::string("error ") + error.what();
+  }
+}
+
+// The closes and dates stated the way CCase::Expected states them.
+std::string Stated(const std::string& text) {
+  try {
+    CReadOptions options;
+    options.Threads = 3;
+    options.RangeBytes = 2;
+    CPriceTable table = Read(text, options);
+    const std::vector<CBar> bars = BarsOf(table);
+    std::string out = "closes";
+    for (std::size_t bar = 0; bar < bars.size(); ++bar) {
+      char close[32];
+      std::snprintf(close, sizeof close, "%g", bars[bar].Close);
+      out += " " + std::string(table.Dates[bar]) + "=" + close;
+    }
+    return out;
+  } catch (const CInputError& error) {
+    return std::string("error ") + error.what();
+  }
+}
+
+TEST(RangeReaderTest, EachCaseHoldsWhatItsTextStates) {
+  for (const CCase& c : Cases()) {
+    const std::string stated = Stated(c.Text);
+    EXPECT_EQ(stated.substr(0, c.Expected.size()), c.Expected) << c.Name;
+  }
+}
+
+// The reading modes the ranges are tried in, against one pass.
+struct CMode {
+  const char* Name;
+  unsigned Threads;
+  std::size_t BlockSize;
+  bool FastPath;
+  bool JoinBars;
+};
+
+const CMode Modes[] = {
+    {"2 threads", 2, 1 << 20, true, true},
+    {"8 threads, pieces", 8, 1 << 20, true, false},
+    {"3 threads, general reader, 5-byte blocks", 3, 5, false, true},
+};
+
+TEST(RangeReaderTest, EveryCutGivesWhatOnePassGives) {
+  for (const CCase& c : Cases()) {
+    for (const CMode& mode : Modes) {
+      CReadOptions one;
+      one.BlockSize = mode.BlockSize;
+      one.PlainRowFastPath = mode.FastPath;
+      one.JoinBars = mode.JoinBars;
+      const std::string expected = Outcome(c.Text, one);
+      for (std::size_t range = 1; range <= c.Text.size(); ++range) {
+        CReadOptions ranges = one;
+        ranges.Threads = mode.Threads;
+        ranges.RangeBytes = range;
+        EXPECT_EQ(Outcome(c.Text, ranges), expected) << c.Name << ", " << mode.Name << ", ranges of " << range;
+      }
+    }
+  }
+}
+
+// The sample file, cut into ranges of every size up to a few rows long
+// and into ranges of about a row, for many rows of every width.
+TEST(RangeReaderTest, TheSampleInRangesOfAFewRows) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    text += std::to_string(2000 + i) + "-01-0" + std::to_string(i % 9 + 1) + "," + std::to_string(i * 37 % 1000) +
+            (i % 7 == 0 ? ".5\r\n" : "\n");
+    if (i % 50 == 0) text += "\n";
+  }
+  text = "Date,Close\n" + text;
+  const std::string expected = Outcome(text, {});
+  for (std::size_t range = 1; range <= 70; range += 3) {
+    CReadOptions ranges;
+    ranges.Threads = 4;
+    ranges.RangeBytes = range;
+    EXPECT_EQ(Outcome(text, ranges), expected) << "ranges of " << range;
+  }
+}
+
+// Threads that cannot start, or run out of memory on a range, leave their
+// ranges to the others and to the calling thread: the bars are the same.
+TEST(RangeReaderTest, ThreadsGiveWayToMemory) {
+  const char* const settings[][2] = {
+      {"WMA_TEST_THREADS_THAT_START", "0"},
+      {"WMA_TEST_THREADS_THAT_START", "1"},
+      {"WMA_TEST_READER_OUT_OF_MEMORY", "workers"},
+      {"WMA_TEST_READER_OUT_OF_MEMORY", "0,1@2"},
+  };
+  for (const CCase& c : Cases()) {
+    const std::string expected = Outcome(c.Text, {});
+    for (const auto& setting : settings) {
+      const CScopedEnvironment seam(setting[0], setting[1]);
+      CReadOptions ranges;
+      ranges.Threads = 4;
+      ranges.RangeBytes = 3;
+      EXPECT_EQ(Outcome(c.Text, ranges), expected) << c.Name << ", " << setting[0] << "=" << setting[1];
+    }
+  }
+}
+
+}  // namespace

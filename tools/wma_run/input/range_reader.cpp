@@ -1,0 +1,284 @@
+#include "tools/wma_run/input/range_reader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tools/wma_run/base/test_seams.h"
+#include "tools/wma_run/input/csv_records.h"
+#include "tools/wma_run/input/row_reader.h"
+
+namespace {
+
+// Where a range stands. Claimed by one thread (a worker or the calling
+// one) before it is read, so that no two read it at once.
+enum CState : int { Unclaimed, Claimed, WasRead, Failed, HandedBack };
+
+struct CRange {
+  std::uint64_t Begin = 0;
+  std::uint64_t End = 0;
+  std::atomic<int> State{Unclaimed};
+  // Once read: from where, to where its last record ends, over how many
+  // line ends, and what it holds.
+  std::uint64_t From = 0;
+  std::uint64_t To = 0;
+  std::size_t Lines = 0;
+  CBarPieces Bars;
+  CDateTexts Dates;
+};
+
+// Bars each piece of a range's store holds: room for the range's rows at
+// 32 bytes a row, so that most ranges take one piece and the room they
+// leave unused stays small beside the bars.
+std::size_t PieceBars(std::uint64_t rangeBytes) {
+  return static_cast<std::size_t>(std::min<std::uint64_t>(rangeBytes / 32 + 16, std::uint64_t{1} << 20));
+}
+
+class CRangeReader {
+ public:
+  CRangeReader(const CByteSource& input, const CColumnMap& columns, const CRangePlan& plan)
+      : Input_(input), Name_(input.Name()), Columns_(columns), Plan_(plan) {
+    const std::uint64_t rows = plan.End - plan.RowsAt;
+    const std::uint64_t count = rows / plan.RangeBytes + (rows % plan.RangeBytes != 0 ? 1 : 0);
+    Ranges_ = std::make_unique<CRange[]>(static_cast<std::size_t>(count));
+    Count_ = static_cast<std::size_t>(count);
+    for (std::size_t i = 0; i < Count_; ++i) {
+      Ranges_[i].Begin = plan.RowsAt + i * plan.RangeBytes;
+      Ranges_[i].End = std::min(plan.End, Ranges_[i].Begin + plan.RangeBytes);
+    }
+  }
+
+  ~CRangeReader() { StopWorkers(); }
+
+  CRowsRead Read() {
+    Start();
+    std::uint64_t at = Plan_.RowsAt;
+    std::size_t line = Plan_.FirstLine;
+    for (std::size_t i = 0; i < Count_; ++i) {
+      CRange& range = Ranges_[i];
+      int unclaimed = Unclaimed;
+      const bool mine = range.State.compare_exchange_strong(unclaimed, Claimed);
+      if (!mine) {
+        std::unique_lock<std::mutex> lock(Mutex_);
+        Finished_.wait(lock, [&range] { return range.State.load() != Claimed; });
+      }
+      // A guess that missed, a fault, a range handed back: read again from
+      // where the range really starts; a fault then throws as one pass does.
+      if (mine || range.State.load() != WasRead || range.From != at) ReadHere(range, at, line);
+      at = range.To;
+      line += range.Lines;
+      Keep(range);
+      if (Plan_.Progress != nullptr) Plan_.Progress->Report("reading", Bars_.size(), at, Plan_.End);
+    }
+    // Every range is read; the workers are on their way out.
+    StopWorkers();
+    CRowsRead rows;
+    if (Joining_) {
+      rows.Bars.push_back(Bars_.Take());
+    } else {
+      rows.Bars = std::move(Pieces_);
+    }
+    rows.Dates = JoinDates();
+    return rows;
+  }
+
+ private:
+  void StopWorkers() {
+    Stop_ = true;
+    for (std::thread& thread : Threads_) thread.join();
+    Threads_.clear();
+  }
+
+  // Reads range on the calling thread. Out of memory there, it stops the
+  // workers, whose stacks and blocks are then given back, and tries once
+  // more alone.
+  void ReadHere(CRange& range, std::uint64_t from, std::size_t firstLine) {
+    try {
+      ReadFrom(range, from, firstLine);
+    } catch (const std::bad_alloc&) {
+      if (Threads_.empty()) throw;
+      StopWorkers();
+      ReadFrom(range, from, firstLine);
+    }
+  }
+
+  void Start() {
+    // No more workers than ranges for them.
+    for (unsigned worker = 0; worker + 1 < Plan_.Threads && worker + 1 < Count_; ++worker) {
+      try {
+        test_seams::BeforeThreadStart(worker);
+        Threads_.emplace_back([this, worker] { Work(worker); });
+      } catch (const std::system_error&) {
+        break;
+      } catch (const std::bad_alloc&) {
+        break;
+      }
+    }
+  }
+
+  void Work(unsigned worker) {
+    std::size_t read = 0;
+    while (!Stop_) {
+      const std::size_t i = Next_++;
+      if (i >= Count_) return;
+      CRange& range = Ranges_[i];
+      int unclaimed = Unclaimed;
+      if (!range.State.compare_exchange_strong(unclaimed, Claimed)) continue;
+      int state = WasRead;
+      try {
+        test_seams::BeforeRangeRead(worker, read++);
+        ReadFrom(range, i == 0 ? Plan_.RowsAt : Guess(range), 1);
+      } catch (const std::bad_alloc&) {
+        state = HandedBack;
+      } catch (...) {
+        state = Failed;
+      }
+      {
+        const std::lock_guard<std::mutex> lock(Mutex_);
+        range.State = state;
+      }
+      Finished_.notify_all();
+      if (state == HandedBack) return;
+    }
+  }
+
+  // Where the first record of range starts if its first line end, from
+  // the byte before the cut, ends a record; the range's end when no line
+  // end is in it, since then no record starts there.
+  std::uint64_t Guess(const CRange& range) const {
+    std::vector<char> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(range.End - range.Begin + 1, 1 << 16)));
+    for (std::uint64_t at = range.Begin - 1; at < range.End;) {
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), range.End - at));
+      const std::size_t got = Input_.ReadAt(at, bytes.data(), want);
+      if (got == 0) break;
+      const auto* lineEnd = static_cast<const char*>(std::memchr(bytes.data(), '\n', got));
+      if (lineEnd != nullptr) return at + static_cast<std::uint64_t>(lineEnd - bytes.data()) + 1;
+      at += got;
+    }
+    return range.End;
+  }
+
+  // Reads the records of range that start from from up to its end, the
+  // first on line firstLine, into the range.
+  void ReadFrom(CRange& range, std::uint64_t from, std::size_t firstLine) const {
+    CBarStore bars(PieceBars(range.End - range.Begin));
+    CDateTexts dates;
+    std::uint64_t to = from;
+    std::size_t lines = 0;
+    if (from < range.End) {
+      COffsetSource source(Input_, from);
+      // Blocks of 64 KiB at most: each thread holds one, and the bytes are
+      // read once whatever the block.
+      const std::uint64_t block = std::min<std::uint64_t>({Plan_.BlockSize, range.End - from + 4096, 1 << 16});
+      CRecordReader records(source, static_cast<std::size_t>(block), Plan_.Separator, firstLine);
+      CRowReader rows(Columns_, Name_, Plan_.PlainRowFastPath);
+      while (from + records.Position() < range.End && rows.ReadRecord(records, bars, dates)) {
+      }
+      to = from + records.Position();
+      lines = records.NextLine() - firstLine;
+    }
+    range.From = from;
+    range.To = to;
+    range.Lines = lines;
+    range.Bars = bars.TakePieces();
+    range.Dates = std::move(dates);
+  }
+
+  // The ranges' dates in one block, each range's freed once taken: after
+  // the workers, whose memory is then back, in room for them all.
+  CDateTexts JoinDates() {
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < Count_; ++i) {
+      count += Ranges_[i].Dates.size();
+      bytes += Ranges_[i].Dates.TextBytes();
+    }
+    CDateTexts dates;
+    dates.Reserve(count, bytes);
+    for (std::size_t i = 0; i < Count_; ++i) {
+      dates.Append(Ranges_[i].Dates);
+      Ranges_[i].Dates = CDateTexts();
+    }
+    return dates;
+  }
+
+  // Leaves the bars in pieces from now on, the bars so far the first, for
+  // the caller to join once the workers have given back their memory.
+  void StopJoining() {
+    Joining_ = false;
+    Pieces_ = Bars_.TakePieces();
+  }
+
+  // Takes the bars of range, the next in order, which ends at range.To,
+  // and frees the range's own. Joined, the bars go into the one
+  // vector while the workers read on, in room for the rest of the input at
+  // the rate of the bars so far and a quarter more: room that proves short
+  // is made again (a copy), and room that cannot be had leaves the bars to
+  // grow in pieces, joined at the end.
+  void Keep(CRange& range) {
+    std::size_t count = 0;
+    for (const std::vector<CBar>& piece : range.Bars) count += piece.size();
+    const std::uint64_t read = range.To - Plan_.RowsAt;
+    const std::uint64_t rest = Plan_.End - range.To;
+    const std::size_t need = Bars_.size() + count;
+    const std::uint64_t more = read == 0 ? 0 : rest / read * need + rest % read * need / read;
+    if (Joining_ && need > Bars_.Room()) {
+      try {
+        Bars_.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(need + more + more / 4, MaxBars)));
+      } catch (const std::bad_alloc&) {
+        StopJoining();
+      } catch (const std::length_error&) {
+        StopJoining();
+      }
+    }
+    for (std::vector<CBar>& piece : range.Bars) {
+      if (Joining_) {
+        Bars_.Append(piece);
+        std::vector<CBar>().swap(piece);
+      } else if (!piece.empty()) {
+        Pieces_.push_back(std::move(piece));
+      }
+    }
+    range.Bars = CBarPieces();
+  }
+
+  const CByteSource& Input_;
+  const std::string Name_;
+  const CColumnMap& Columns_;
+  const CRangePlan Plan_;
+  std::unique_ptr<CRange[]> Ranges_;
+  std::size_t Count_ = 0;
+  std::atomic<std::size_t> Next_{0};
+  std::atomic<bool> Stop_{false};
+  std::mutex Mutex_;
+  std::condition_variable Finished_;
+  std::vector<std::thread> Threads_;
+  // The bars of the ranges taken so far, in order: in one store when
+  // joined, else in the ranges' pieces.
+  bool Joining_ = Plan_.JoinBars;
+  CBarStore Bars_;
+  CBarPieces Pieces_;
+};
+
+}  // namespace
+
+CRowsRead ReadRowsInRanges(const CByteSource& input, const CColumnMap& columns, const CRangePlan& plan) {
+  if (plan.End <= plan.RowsAt) return {};
+  CRangeReader reader(input, columns, plan);
+  return reader.Read();
+}
+
+std::uint64_t ChooseRangeBytes(std::uint64_t rows, unsigned threads) noexcept {
+  constexpr std::uint64_t RangesPerThread = 4;
+  constexpr std::uint64_t LeastRangeBytes = std::uint64_t{1} << 18;
+  return std::max(LeastRangeBytes, rows / (std::max(threads, 1u) * RangesPerThread) + 1);
+}

@@ -1,0 +1,81 @@
+#include "tools/wma_run/input/row_reader.h"
+
+#include <optional>
+#include <string_view>
+
+#include "tools/wma_run/base/errors.h"
+#include "tools/wma_run/base/input_text.h"
+#include "tools/wma_run/input/field_text.h"
+#include "tools/wma_run/input/plain_rows.h"
+
+bool CRowReader::ReadRecord(CRecordReader& records, CBarStore& bars, CDateTexts& dates) {
+  // Rows past the most bars go to the general path, which refuses them.
+  if (FastPath_ && bars.size() < MaxBars) {
+    CPlainRow plain;
+    const std::size_t size = ReadPlainRow(records.Buffered(), Columns_, records.FieldEnds(), plain);
+    if (size != 0) {
+      records.SkipLine(size);
+      AddBar(plain.Bar, plain.Date, plain.Time, bars, dates);
+      return true;
+    }
+  }
+  if (!records.Next(Fields_)) return false;
+  if (!Blank()) ReadRow(records.RecordLine(), bars, dates);
+  return true;
+}
+
+bool CRowReader::Blank() const { return Fields_.size() == 1 && Trim(Fields_[0].Text).empty(); }
+
+void CRowReader::ReadRow(std::size_t line, CBarStore& bars, CDateTexts& dates) {
+  const std::size_t columns = Columns_.Columns;
+  if (Fields_.size() != columns) {
+    // Too few: where the row ends, after its last field; too many: where
+    // the first field past the header's starts.
+    const bool few = Fields_.size() < columns;
+    const CField& field = few ? Fields_.back() : Fields_[columns];
+    throw CInputError(PlaceInInput(Name_, few ? field.EndLine : field.Line, few ? field.EndColumn : field.Column) +
+                      "the row has " + std::to_string(Fields_.size()) + " fields, the header " +
+                      std::to_string(columns));
+  }
+  if (bars.size() >= MaxBars) throw CInputError(PlaceInInput(Name_, line, 1) + "more bars than a data object holds");
+  // From left to right, so that the first faulty field is the one named.
+  CBar bar;
+  for (std::size_t i = 0; i < columns; ++i) {
+    if (Columns_.Numbers[i] == nullptr) continue;
+    const CField& field = Fields_[i];
+    bool outOfRange = false;
+    const std::optional<double> value = ParseNumber(field.Text, &outOfRange);
+    if (!value) {
+      throw CInputError(PlaceInInput(Name_, field.Line, field.Column) + Columns_.NumberNames[i] +
+                        (outOfRange ? " is out of the range of a double: \"" : " is not a number: \"") +
+                        Printable(field.Text) + "\"");
+    }
+    bar.*Columns_.Numbers[i] = *value;
+  }
+  const std::string_view time = Columns_.Has(TimeColumn) ? Fields_[Columns_.At[TimeColumn]].Text : std::string_view();
+  AddBar(bar, HasDates_ ? Fields_[Columns_.At[DateColumn]].Text : std::string_view(), time, bars, dates);
+}
+
+// Adds bar, its numbers read, with the texts of its date and time fields;
+// a bar with both is dated "DATE TIME" in the table, a bar with one of them
+// empty by the other alone.
+void CRowReader::AddBar(CBar& bar, std::string_view date, std::string_view time, CBarStore& bars, CDateTexts& dates) {
+  if (!Columns_.Has(OpenColumn)) bar.Open = bar.Close;
+  if (!Columns_.Has(HighColumn)) bar.High = bar.Close;
+  if (!Columns_.Has(LowColumn)) bar.Low = bar.Close;
+  date = Trim(date);
+  bar.Date = DateNumber(date);
+  if (!Columns_.Has(TimeColumn)) {
+    dates.Append(date);
+  } else {
+    time = Trim(time);
+    bar.Time = TimeNumber(time);
+    if (time.empty() || date.empty()) {
+      dates.Append(time.empty() ? date : time);
+    } else {
+      Stamp_.assign(date).append(1, ' ').append(time);
+      dates.Append(Stamp_);
+    }
+  }
+  bars.Add(bar);
+}

@@ -1,0 +1,57 @@
+// Reading the rows after a price file's header into bars and their dates,
+// one record at a time: the plain-row fast path first, the general reader
+// for every other record. One reader reads the whole input, or several
+// read parts of it side by side (range_reader.h), each with a reader of
+// its own over the one column map.
+//
+// A reader holds its scratch fields; not thread-safe. The column map
+// belongs to the caller and must outlive it.
+#ifndef WMA_TOOLS_WMA_RUN_INPUT_ROW_READER_H_
+#define WMA_TOOLS_WMA_RUN_INPUT_ROW_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/qv_base_data.h"
+#include "tools/wma_run/input/bar_store.h"
+#include "tools/wma_run/input/csv_columns.h"
+#include "tools/wma_run/input/csv_records.h"
+#include "tools/wma_run/input/date_texts.h"
+
+// The most bars a data object holds.
+inline constexpr std::size_t MaxBars = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+
+class CRowReader {
+ public:
+  // Rows laid out as columns says, in the input called name. fastPath: plain
+  // rows go through ReadPlainRow (plain_rows.h); off, every row goes
+  // through the general reader, which gives the same bars and errors.
+  CRowReader(const CColumnMap& columns, std::string name, bool fastPath)
+      : Columns_(columns), Name_(std::move(name)), FastPath_(fastPath), HasDates_(columns.Has(DateColumn)) {}
+
+  // Reads the next record of records: a row adds its bar to bars and its
+  // date text to dates; a blank record adds nothing. False, nothing read,
+  // at the end of the input.
+  // Throws CInputError ("NAME:LINE:COL: ...") for a row with too few or too
+  // many fields, a used field that is no number, a bar past MaxBars, and
+  // what records throws.
+  bool ReadRecord(CRecordReader& records, CBarStore& bars, CDateTexts& dates);
+
+ private:
+  bool Blank() const;
+  void ReadRow(std::size_t line, CBarStore& bars, CDateTexts& dates);
+  void AddBar(CBar& bar, std::string_view date, std::string_view time, CBarStore& bars, CDateTexts& dates);
+
+  const CColumnMap& Columns_;
+  const std::string Name_;
+  const bool FastPath_;
+  const bool HasDates_;
+  std::vector<CField> Fields_;
+  std::string Stamp_;  // a bar's date and time, joined
+};
+
+#endif  // WMA_TOOLS_WMA_RUN_INPUT_ROW_READER_H_

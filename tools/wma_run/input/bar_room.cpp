@@ -19,7 +19,7 @@ void CBarRoom::Make(std::uint64_t at, CBarStore& bars, CDateTexts& dates) {
   const std::uint64_t count = bars.size();
   if (Size_ <= at || read == 0) return;
   const std::uint64_t rest = Size_ - at;
-  const std::uint64_t estimate = rest / read * count + rest % read * count / read;
+  const std::uint64_t estimate = BarsAtTheRateSoFar(rest, read, count);
   const std::uint64_t more = std::min({estimate + estimate / 4, rest / (Columns_ + 1) + 1,
                                        static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) - count});
   const bool first = !Made_;

@@ -13,6 +13,12 @@
 #include "tools/wma_run/input/bar_store.h"
 #include "tools/wma_run/input/date_texts.h"
 
+// The bars that rest more bytes hold at the rate of bars in the first read
+// bytes, worked out without overflow; 0 when nothing has been read.
+inline std::uint64_t BarsAtTheRateSoFar(std::uint64_t rest, std::uint64_t read, std::uint64_t bars) noexcept {
+  return read == 0 ? 0 : rest / read * bars + rest % read * bars / read;
+}
+
 class CBarRoom {
  public:
   // For an input of inputSize bytes (0: not known, and no room is made),

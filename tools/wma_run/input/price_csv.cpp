@@ -11,7 +11,6 @@
 #include "tools/wma_run/input/bar_room.h"
 #include "tools/wma_run/input/csv_columns.h"
 #include "tools/wma_run/input/csv_records.h"
-#include "tools/wma_run/input/field_text.h"
 #include "tools/wma_run/input/range_reader.h"
 #include "tools/wma_run/input/row_reader.h"
 
@@ -32,7 +31,7 @@ class CTableReader {
       const std::uint64_t rowsAt = Records_.Position();
       const std::size_t firstLine = Records_.NextLine();
       try {
-        ReadInRanges(table);
+        ReadInRanges(rowsAt, firstLine, table);
       } catch (const std::bad_alloc&) {
         // The ranges' bars and one vector for them all did not fit beside
         // each other: what they held is freed, and one pass reads the rows
@@ -64,11 +63,12 @@ class CTableReader {
     return Options_.RangeBytes != 0 || size - at >= RangeReadingFrom;
   }
 
-  void ReadInRanges(CPriceTable& table) {
+  // Reads the rows, which start at byte rowsAt on line firstLine, in ranges.
+  void ReadInRanges(std::uint64_t rowsAt, std::size_t firstLine, CPriceTable& table) {
     CRangePlan plan;
-    plan.RowsAt = Records_.Position();
+    plan.RowsAt = rowsAt;
     plan.End = Input_.SizeHint();
-    plan.FirstLine = Records_.NextLine();
+    plan.FirstLine = firstLine;
     plan.RangeBytes =
         Options_.RangeBytes != 0 ? Options_.RangeBytes : ChooseRangeBytes(plan.End - plan.RowsAt, Options_.Threads);
     plan.Threads = Options_.Threads;
@@ -107,10 +107,8 @@ class CTableReader {
     }
   }
 
-  bool Blank() const { return Fields_.size() == 1 && Trim(Fields_[0].Text).empty(); }
-
   void ReadHeader() {
-    while (Records_.Next(Fields_) && Blank()) {
+    while (Records_.Next(Fields_) && IsBlankRecord(Fields_)) {
     }
     Columns_ = MapColumns(Fields_, Input_.Name());
     if (!Columns_.Has(CloseColumn)) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/wma_run/base/test_seams.h"
+#include "tools/wma_run/input/bar_room.h"
 #include "tools/wma_run/input/csv_records.h"
 #include "tools/wma_run/input/row_reader.h"
 
@@ -230,7 +231,7 @@ class CRangeReader {
     const std::uint64_t read = range.To - Plan_.RowsAt;
     const std::uint64_t rest = Plan_.End - range.To;
     const std::size_t need = Bars_.size() + count;
-    const std::uint64_t more = read == 0 ? 0 : rest / read * need + rest % read * need / read;
+    const std::uint64_t more = BarsAtTheRateSoFar(rest, read, need);
     if (Joining_ && need > Bars_.Room()) {
       try {
         Bars_.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(need + more + more / 4, MaxBars)));

@@ -20,11 +20,11 @@ bool CRowReader::ReadRecord(CRecordReader& records, CBarStore& bars, CDateTexts&
     }
   }
   if (!records.Next(Fields_)) return false;
-  if (!Blank()) ReadRow(records.RecordLine(), bars, dates);
+  if (!IsBlankRecord(Fields_)) ReadRow(records.RecordLine(), bars, dates);
   return true;
 }
 
-bool CRowReader::Blank() const { return Fields_.size() == 1 && Trim(Fields_[0].Text).empty(); }
+bool IsBlankRecord(const std::vector<CField>& fields) { return fields.size() == 1 && Trim(fields[0].Text).empty(); }
 
 void CRowReader::ReadRow(std::size_t line, CBarStore& bars, CDateTexts& dates) {
   const std::size_t columns = Columns_.Columns;

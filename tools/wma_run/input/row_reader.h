@@ -25,6 +25,10 @@
 // The most bars a data object holds.
 inline constexpr std::size_t MaxBars = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
 
+// True when fields, a record's, make a blank line: one field, empty or only
+// spaces and tabs, quoted or not.
+bool IsBlankRecord(const std::vector<CField>& fields);
+
 class CRowReader {
  public:
   // Rows laid out as columns says, in the input called name. fastPath: plain
@@ -42,7 +46,6 @@ class CRowReader {
   bool ReadRecord(CRecordReader& records, CBarStore& bars, CDateTexts& dates);
 
  private:
-  bool Blank() const;
   void ReadRow(std::size_t line, CBarStore& bars, CDateTexts& dates);
   void AddBar(CBar& bar, std::string_view date, std::string_view time, CBarStore& bars, CDateTexts& dates);
 

@@ -9,12 +9,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/wma_run/system/files.h"
@@ -95,6 +97,16 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// path with every link followed and every "." and ".." resolved; none when
+// it does not exist.
+std::optional<std::string> CanonicalPath(const std::string& path) {
+  char* const canonical = realpath(path.c_str(), nullptr);
+  if (canonical == nullptr) return std::nullopt;
+  std::string resolved(canonical);
+  std::free(canonical);
+  return resolved;
+}
+
 // The kernel's folders of this process's open descriptors, by their
 // canonical names (on Linux /dev/fd and /proc/self/fd lead to
 // /proc/PID/fd, /proc/thread-self/fd to /proc/PID/task/TID/fd); those
@@ -102,10 +114,7 @@ std::string NameOf(const std::string& path) {
 std::vector<std::string> DescriptorFolders() {
   std::vector<std::string> folders;
   for (const char* folder : {"/proc/self/fd", "/proc/thread-self/fd", "/dev/fd"}) {
-    char* const canonical = realpath(folder, nullptr);
-    if (canonical == nullptr) continue;
-    folders.emplace_back(canonical);
-    std::free(canonical);
+    if (std::optional<std::string> canonical = CanonicalPath(folder)) folders.push_back(std::move(*canonical));
   }
   return folders;
 }
@@ -122,13 +131,8 @@ CDescriptorEntry DescriptorEntry(const std::string& path, const std::vector<std:
   if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) {
     return CDescriptorEntry::None;
   }
-  char* const canonical = realpath(FolderOf(path).c_str(), nullptr);
-  if (canonical == nullptr) return CDescriptorEntry::None;
-  const std::string folder(canonical);
-  std::free(canonical);
-  bool inFolders = false;
-  for (const std::string& descriptors : folders) inFolders = inFolders || folder == descriptors;
-  if (!inFolders) return CDescriptorEntry::None;
+  const std::optional<std::string> folder = CanonicalPath(FolderOf(path));
+  if (!folder || std::find(folders.begin(), folders.end(), *folder) == folders.end()) return CDescriptorEntry::None;
   // The kernel lists each open descriptor under its number without leading
   // zeros; any other spelling finds no entry.
   struct stat status;
@@ -321,11 +325,9 @@ std::optional<std::string> UnmadeName(const std::string& path) {
   COutputTarget target;
   std::string reason;
   if (!FindOutputTarget(path, target, reason) || target.Kind != COutputTarget::CKind::Replace) return std::nullopt;
-  char* const canonical = realpath(FolderOf(target.Path).c_str(), nullptr);
-  if (canonical == nullptr) return std::nullopt;
-  std::string made(canonical);
-  std::free(canonical);
-  return made + "/" + NameOf(target.Path);
+  const std::optional<std::string> folder = CanonicalPath(FolderOf(target.Path));
+  if (!folder) return std::nullopt;
+  return *folder + "/" + NameOf(target.Path);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Standard streams as byte streams, the command line and messages in
-// UTF-8, and which outputs are terminals (a person reads those): on Windows the C runtime would turn "\n" into "\r\n"
-// on output (the table must carry the same bytes on every platform), and would pass the command line and messages
-// through the ANSI code page. The build picks console_posix.cpp or console_windows.cpp.
+// UTF-8, and which outputs are terminals (a person reads those): on
+// Windows the C runtime would turn "\n" into "\r\n" on output (the table
+// must carry the same bytes on every platform), and would pass the command
+// line and messages through the ANSI code page. The build picks
+// console_posix.cpp or console_windows.cpp.
 #ifndef WMA_TOOLS_WMA_RUN_SYSTEM_CONSOLE_H_
 #define WMA_TOOLS_WMA_RUN_SYSTEM_CONSOLE_H_
 

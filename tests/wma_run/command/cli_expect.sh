@@ -23,6 +23,15 @@ expect() {
   ! grep -q "^wma-run: bars " "$work/err" || fail "wma-run $*: the summary after exit $code"
 }
 
+# no_temporary_files WHAT: fails, naming WHAT, when a temporary file
+# (NAME.tmp-...) is left anywhere in $work, and removes those left.
+no_temporary_files() {
+  local left
+  left=$(find "$work" -name '*.tmp-*')
+  [ -z "$left" ] || fail "$1: temporary files left: $left"
+  rm -f $left
+}
+
 # Under a sanitizer no address-space limit can be set: its runtime needs
 # more than the limit leaves.
 sanitized() { ldd "$run" 2>/dev/null | grep -qE 'lib(asan|tsan)'; }

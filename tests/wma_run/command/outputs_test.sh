@@ -47,13 +47,6 @@ as_user() {
 }
 "$run" "$sample" >"$work/table" 2>/dev/null || fail "plain run failed"
 same_table() { cmp -s "$work/table" "$1" || fail "$2: another table ($(wc -l <"$1") lines)"; }
-no_temporary_files() {
-  local left
-  left=$(find "$work" -name '*.tmp-*')
-  [ -z "$left" ] || fail "$1: temporary files left: $left"
-  rm -f $left
-}
-
 # -o names: a link to a file replaces the file and stays a link; a link to
 # standard output writes there, as > and >> left it; so does /dev/stdout;
 # a FIFO is written in place; - is standard output.

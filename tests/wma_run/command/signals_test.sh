@@ -19,13 +19,6 @@ ulimit -c 0
 cd "$work" || exit 1
 "$seams" "$sample" >"$work/table" 2>/dev/null || fail "plain run failed"
 
-no_temporary_files() {
-  local left
-  left=$(find "$work" -name '*.tmp-*')
-  [ -z "$left" ] || fail "$1: temporary files left: $left"
-  rm -f $left
-}
-
 # start_paused AT [COMMAND...]: starts the run in the background (through
 # COMMAND, when given, which ends by running what follows it) with the
 # table and chart going to files that hold "old table" and "old chart",

@@ -32,6 +32,13 @@ void CBarStore::Append(const std::vector<CBar>& bars) {
   for (const CBar& bar : bars) Add(bar);
 }
 
+void CBarStore::TakeRoom(std::vector<CBar>&& piece) {
+  if (piece.capacity() < FirstPieceBars_) return;
+  piece.clear();
+  Pieces_.clear();
+  Pieces_.push_back(std::move(piece));
+}
+
 std::size_t CBarStore::Room() const noexcept { return Pieces_.size() == 1 ? Pieces_.front().capacity() : 0; }
 
 void CBarStore::NewPiece() {

@@ -32,6 +32,11 @@ class CBarStore {
 
   std::size_t size() const noexcept { return Size_; }
 
+  // Takes piece, emptied, as the room of its first piece, when it has more
+  // room than the store's first piece would: memory that another store
+  // had, given again. REQUIRES: the store is empty.
+  void TakeRoom(std::vector<CBar>&& piece);
+
   // Makes the room of the one vector count bars in all: more room is made,
   // room beyond count given back, the bars moved. Does nothing once the
   // bars have taken a second piece. REQUIRES: count >= size(). Throws

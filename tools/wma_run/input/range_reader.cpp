@@ -52,6 +52,7 @@ class CRangeReader {
     const std::uint64_t count = rows / plan.RangeBytes + (rows % plan.RangeBytes != 0 ? 1 : 0);
     Ranges_ = std::make_unique<CRange[]>(static_cast<std::size_t>(count));
     Count_ = static_cast<std::size_t>(count);
+    Spare_.reserve(plan.Threads);
     for (std::size_t i = 0; i < Count_; ++i) {
       Ranges_[i].Begin = plan.RowsAt + i * plan.RangeBytes;
       Ranges_[i].End = std::min(plan.End, Ranges_[i].Begin + plan.RangeBytes);
@@ -97,7 +98,9 @@ class CRangeReader {
     Stop_ = true;
     for (std::thread& thread : Threads_) thread.join();
     Threads_.clear();
+    Spare_.clear();
   }
+
 
   // Reads range on the calling thread. Out of memory there, it stops the
   // workers, whose stacks and blocks are then given back, and tries once
@@ -170,8 +173,15 @@ class CRangeReader {
 
   // Reads the records of range that start from from up to its end, the
   // first on line firstLine, into the range.
-  void ReadFrom(CRange& range, std::uint64_t from, std::size_t firstLine) const {
+  void ReadFrom(CRange& range, std::uint64_t from, std::size_t firstLine) {
     CBarStore bars(PieceBars(range.End - range.Begin));
+    {
+      const std::lock_guard<std::mutex> lock(SpareMutex_);
+      if (!Spare_.empty()) {
+        bars.TakeRoom(std::move(Spare_.back()));
+        Spare_.pop_back();
+      }
+    }
     CDateTexts dates;
     std::uint64_t to = from;
     std::size_t lines = 0;
@@ -212,6 +222,22 @@ class CRangeReader {
     return dates;
   }
 
+  // Frees piece, copied, or keeps its room for a range read later, so that
+  // the ranges' bars take memory for the ranges in flight, not for every
+  // range; room beyond a range's is not kept.
+  void GiveBack(std::vector<CBar>& piece) {
+    piece.clear();
+    {
+      const std::lock_guard<std::mutex> lock(SpareMutex_);
+      if (Spare_.size() < Plan_.Threads && piece.capacity() <= PieceBars(Plan_.RangeBytes) &&
+          Next_.load() < Count_) {
+        Spare_.push_back(std::move(piece));
+        return;
+      }
+    }
+    std::vector<CBar>().swap(piece);
+  }
+
   // Leaves the bars in pieces from now on, the bars so far the first, for
   // the caller to join once the workers have given back their memory.
   void StopJoining() {
@@ -244,7 +270,7 @@ class CRangeReader {
     for (std::vector<CBar>& piece : range.Bars) {
       if (Joining_) {
         Bars_.Append(piece);
-        std::vector<CBar>().swap(piece);
+        GiveBack(piece);
       } else if (!piece.empty()) {
         Pieces_.push_back(std::move(piece));
       }
@@ -263,6 +289,9 @@ class CRangeReader {
   std::mutex Mutex_;
   std::condition_variable Finished_;
   std::vector<std::thread> Threads_;
+  // The room of ranges' bars already copied, for ranges yet to be read.
+  std::mutex SpareMutex_;
+  std::vector<std::vector<CBar>> Spare_;
   // The bars of the ranges taken so far, in order: in one store when
   // joined, else in the ranges' pieces.
   bool Joining_ = Plan_.JoinBars;
@@ -281,5 +310,6 @@ CRowsRead ReadRowsInRanges(const CByteSource& input, const CColumnMap& columns, 
 std::uint64_t ChooseRangeBytes(std::uint64_t rows, unsigned threads) noexcept {
   constexpr std::uint64_t RangesPerThread = 4;
   constexpr std::uint64_t LeastRangeBytes = std::uint64_t{1} << 18;
-  return std::max(LeastRangeBytes, rows / (std::max(threads, 1u) * RangesPerThread) + 1);
+  constexpr std::uint64_t MostRangeBytes = std::uint64_t{1} << 22;
+  return std::clamp(rows / (std::max(threads, 1u) * RangesPerThread) + 1, LeastRangeBytes, MostRangeBytes);
 }

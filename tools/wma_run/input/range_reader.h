@@ -66,7 +66,8 @@ CRowsRead ReadRowsInRanges(const CByteSource& input, const CColumnMap& columns, 
 
 // The bytes of each range for rows bytes on threads threads: several
 // ranges a thread, so that a slow one holds up little, but none so small
-// that its start costs more than it reads.
+// that its start costs more than it reads, nor so large that the bars of
+// the ranges in flight weigh beside the input's.
 std::uint64_t ChooseRangeBytes(std::uint64_t rows, unsigned threads) noexcept;
 
 #endif  // WMA_TOOLS_WMA_RUN_INPUT_RANGE_READER_H_

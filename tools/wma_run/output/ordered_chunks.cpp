@@ -23,6 +23,10 @@ struct CChunks {
   std::size_t Written = 0;                       // chunks the writing thread has taken
   std::vector<std::optional<std::string>> Made;  // chunk i, once made, in Made[i % Made.size()]
   std::vector<std::size_t> HandedBack;           // chunks taken by a worker that ran out of memory
+  // Texts of chunks written, emptied, for the workers to make new chunks
+  // in, so that their room is had once, not for every chunk: one for each
+  // worker at most, reserved, so that keeping one allocates nothing.
+  std::vector<std::string> Spare;
   unsigned Working = 0;                          // workers started and not yet stopped
   std::vector<unsigned> Ended;                   // workers stopped, not yet joined
   std::exception_ptr Failure;                    // the first exception of a worker but std::bad_alloc
@@ -44,6 +48,7 @@ struct CChunks {
 
 void Work(CChunks& chunks, unsigned worker, std::size_t count,
           const std::function<void(std::size_t, std::string&)>& make) {
+  std::string out;
   for (std::size_t made = 0;; ++made) {
     std::size_t chunk = 0;
     {
@@ -64,8 +69,11 @@ void Work(CChunks& chunks, unsigned worker, std::size_t count,
       } else {
         chunk = chunks.Next++;
       }
+      if (!chunks.Spare.empty()) {
+        out = std::move(chunks.Spare.back());
+        chunks.Spare.pop_back();
+      }
     }
-    std::string out;
     try {
       test_seams::BeforeChunkAllocation(worker, made);
       make(chunk, out);
@@ -85,6 +93,7 @@ void Work(CChunks& chunks, unsigned worker, std::size_t count,
     }
     const std::lock_guard<std::mutex> lock(chunks.Mutex);
     chunks.Made[chunk % chunks.Made.size()] = std::move(out);
+    out = std::string();
     chunks.Changed.notify_all();
   }
 }
@@ -148,6 +157,7 @@ void WriteChunksInOrder(std::size_t count, unsigned workers, const std::function
   CChunks chunks;
   chunks.Made.resize(2 * std::size_t{workers});
   chunks.HandedBack.reserve(workers);
+  chunks.Spare.reserve(workers);
   chunks.Ended.reserve(workers);
   CWorkers threads(chunks, workers);
   for (unsigned i = 0; i < workers; ++i) {
@@ -184,5 +194,8 @@ void WriteChunksInOrder(std::size_t count, unsigned workers, const std::function
     }
     sink.Write(out.data(), out.size());
     written(chunk);
+    out.clear();
+    const std::lock_guard<std::mutex> lock(chunks.Mutex);
+    if (chunks.Spare.size() < workers) chunks.Spare.push_back(std::move(out));
   }
 }

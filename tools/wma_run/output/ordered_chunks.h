@@ -11,7 +11,8 @@
 #include "tools/wma_run/output/byte_sink.h"
 
 // Makes chunks 0 to count - 1 with make(i, out), which appends chunk i to
-// out, on workers threads, and writes each to sink in order; written(i) is
+// out (empty, but perhaps with the room of a chunk written before), on
+// workers threads, and writes each to sink in order; written(i) is
 // called on the calling thread after chunk i is written. At most twice as
 // many chunks as workers are held at a time. make may run on any of the
 // workers and must be safe to call from several at once. When fewer

@@ -134,7 +134,7 @@ class CTableRows {
 };
 
 // Rows a formatting thread takes at a time.
-constexpr std::size_t ChunkRows = 1 << 14;
+constexpr std::size_t ChunkRows = std::size_t{1} << 13;
 // The block a formatting thread formats a chunk's rows into.
 constexpr std::size_t ChunkBlockSize = std::size_t{1} << 16;
 
@@ -165,12 +165,15 @@ void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink,
   // The header goes out with the first chunk: nothing reaches the sink
   // before the threads that format the rows have started, or failed to.
   const auto make = [&](std::size_t chunk, std::string& text) {
+    // The rows go after what text holds (nothing), in the room it has kept
+    // from the chunks it held before.
     CStringSink chunkSink;
+    chunkSink.Text.swap(text);
     CBlockWriter chunkOut(chunkSink, chunkBlockSize);
     if (chunk == 0) rows.PutHeader(chunkOut);
     rows.PutRows(chunk * ChunkRows, std::min(rows.Count(), (chunk + 1) * ChunkRows), chunkOut);
     chunkOut.Flush();
-    text = std::move(chunkSink.Text);
+    text.swap(chunkSink.Text);
   };
   const auto written = [&](std::size_t chunk) {
     const std::size_t bars = std::min(rows.Count(), (chunk + 1) * ChunkRows);

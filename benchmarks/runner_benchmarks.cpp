@@ -8,11 +8,12 @@
 //                call over the N bars, and the whole wma-run process over
 //                the file (table to /dev/null), with the file named, on one
 //                thread (--threads 1), with standard input redirected from
-//                the file and through a pipe; and the threaded floor (the
-//                file mapped, parsed, averaged and formatted on as many
-//                threads as wma-run takes by default). Its counters: the
-//                times and their ratios. (Peak memory is not measured here: a child
-//                started from this large process inherits its peak figure;
+//                the file and through a pipe; and the threaded I/O floor
+//                (the file mapped, parsed and formatted on as many threads
+//                as wma-run takes by default), which with Execute is the
+//                threaded floor. Its counters: the times and their ratios.
+//                (Peak memory is not measured here: a child started from
+//                this large process inherits its peak figure;
 //                runner_figures.py measures it from outside.)
 //   ReadCsv/N, WriteTable/N   the runner's reader and writer in this process
 //   LiveTicks/N  a live run of N bars, each arriving as 4 updates of the
@@ -196,12 +197,12 @@ void IoFloor(const std::string& path, const std::vector<double>& wma) {
   benchmark::DoNotOptimize(block.data());
 }
 
-// The floor of the whole run on threads threads, as wma-run splits it:
+// The floor of the runner's I/O on threads threads, as wma-run splits it:
 // the file mapped, cut at line ends into one part a thread; each thread
-// parses its rows' numbers with from_chars; then each computes the weighted
-// average of its bars inline, length 9, and formats its rows with to_chars
-// into a block that goes nowhere.
-void ThreadedFloor(const std::string& path, unsigned threads) {
+// parses its rows' numbers with from_chars; then each formats its rows,
+// with the averages in wma, with to_chars into a block that goes nowhere.
+// Execute, one call on one thread by the host's contract, is timed apart.
+void ThreadedIoFloor(const std::string& path, const std::vector<double>& wma, unsigned threads) {
   const int descriptor = open(path.c_str(), O_RDONLY);
   const auto size = static_cast<std::size_t>(fs::file_size(path));
   void* const mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
@@ -242,23 +243,10 @@ void ThreadedFloor(const std::string& path, unsigned threads) {
     parts[part].First = parts[part - 1].First + parts[part - 1].Closes.size();
   onThreads([&](unsigned part) {
     const CPart& mine = parts[part];
-    // The close of bar, which may lie in an earlier part; bar 0 before the first.
-    const auto closeOf = [&](std::int64_t bar) {
-      if (bar < 0) bar = 0;
-      unsigned in = part;
-      while (static_cast<std::size_t>(bar) < parts[in].First) --in;
-      return parts[in].Closes[static_cast<std::size_t>(bar) - parts[in].First];
-    };
     std::vector<char> block(1 << 20);
     std::size_t used = 0;
     for (std::size_t i = 0; i < mine.Closes.size(); ++i) {
       const std::size_t bar = mine.First + i;
-      double sum = 0.0;
-      for (std::int64_t back = 0; back < 9; ++back) {
-        const double value = back <= static_cast<std::int64_t>(i) ? mine.Closes[i - static_cast<std::size_t>(back)]
-                                                                  : closeOf(static_cast<std::int64_t>(bar) - back);
-        sum = (9.0 - static_cast<double>(back)) * value + sum;
-      }
       if (block.size() - used < 128) {
         benchmark::DoNotOptimize(block.data());
         used = 0;
@@ -270,7 +258,7 @@ void ThreadedFloor(const std::string& path, unsigned threads) {
       *out++ = ',';
       out = std::to_chars(out, out + MaxNumberText, mine.Closes[i]).ptr;
       *out++ = ',';
-      out = std::to_chars(out, out + MaxNumberText, sum / 45.0).ptr;
+      out = std::to_chars(out, out + MaxNumberText, wma[bar]).ptr;
       *out++ = '\n';
       used = static_cast<std::size_t>(out - block.data());
     }
@@ -301,7 +289,8 @@ void BM_Paired(benchmark::State& state) {
   const std::string quiet = " >/dev/null 2>&1";
   for (auto _ : state) {
     const double floor = SecondsOf([&] { IoFloor(path, reference.Host->Plots().front().Values); });
-    const double threaded = SecondsOf([&] { ThreadedFloor(path, DefaultWriteThreads()); });
+    const double threaded =
+        SecondsOf([&] { ThreadedIoFloor(path, reference.Host->Plots().front().Values, DefaultWriteThreads()); });
     auto host = std::make_unique<CHostData>(reference.Host->Bars());
     const double execute = SecondsOf([&] { LoadedExecute()(host->Data()); });
     host.reset();
@@ -315,13 +304,13 @@ void BM_Paired(benchmark::State& state) {
     state.counters["wma_run_s"] = file;
     state.counters["ratio"] = file / (floor + execute);
     state.counters["threaded_floor_s"] = threaded;
-    state.counters["ratio_threaded"] = file / threaded;
+    state.counters["ratio_threaded"] = file / (threaded + execute);
     state.counters["ratio_1_thread"] = single / (floor + execute);
     state.counters["stdin_redirected"] = redirected / file;
     state.counters["stdin_piped"] = piped / file;
   }
   // The threads the runs without --threads read and format on, and the
-  // threaded floor runs on.
+  // threaded I/O floor runs on.
   state.counters["threads"] = DefaultWriteThreads();
 }
 
@@ -408,8 +397,8 @@ class CRatioReporter : public benchmark::ConsoleReporter {
       const auto at = [&](const char* name) { return counters.at(name).value; };
       std::printf(
           "%s bars: wma-run %.3f s, floor %.3f s, Execute %.3f s; wma-run / (floor + Execute) %.2f, "
-          "on one thread %.2f; standard input / file %.2f redirected, %.2f through a pipe; threaded floor %.3f s "
-          "on %.0f threads, wma-run / threaded floor %.2f\n",
+          "on one thread %.2f; standard input / file %.2f redirected, %.2f through a pipe; threaded I/O floor %.3f s "
+          "on %.0f threads, wma-run / (threaded I/O floor + Execute) %.2f\n",
           bars.c_str(), at("wma_run_s"), at("floor_s"), at("execute_s"), at("ratio"), at("ratio_1_thread"),
           at("stdin_redirected"), at("stdin_piped"), at("threaded_floor_s"), at("threads"), at("ratio_threaded"));
     }

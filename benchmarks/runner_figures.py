@@ -10,7 +10,7 @@ Needs wma_runner_benchmarks (the default build with Google Benchmark) and
 nothing else.
 
 Runs the Paired benchmark of wma_runner_benchmarks once (the floor of the
-runner's I/O, the threaded floor, Execute and the whole wma-run process back to back in each
+runner's I/O on one thread and on wma-run's threads, Execute and the whole wma-run process back to back in each
 repetition, the medians of their ratios), then wma-run over the same files,
 round after round, for its peak resident memory: the median of the
 kernel's own count for each run (wait4). Every ratio comes from the paired
@@ -47,7 +47,7 @@ def main():
             rows["size"].append("%.0f MB" % (os.path.getsize(path) / 1e6))
             rows["peak"].append("%.0f" % (peak / bars))
             rows["threaded"].append("**%.2f**" % paired["ratio_threaded"])
-            rows["threaded_floor"].append("%.2f s" % paired["threaded_floor_s"])
+            rows["threaded_floor"].append("%.2f + %.2f s" % (paired["threaded_floor_s"], paired["execute_s"]))
             rows["ratio"].append("%.2f" % paired["ratio"])
             rows["single"].append("%.2f" % paired["ratio_1_thread"])
             rows["parts"].append("%.2f s; %.2f + %.2f s" % (paired["wma_run_s"], paired["floor_s"], paired["execute_s"]))
@@ -58,15 +58,16 @@ def main():
     lines = bars_table(options.bars, labels, rows)
     lines += ["", "wma-run reads the bars and formats the table on %d threads here (its default: the machine's "
               "cores, at most 8); "
-              "the threaded floor runs on as many, the I/O floor and `Execute` on one. %s" % (threads, machine_note())]
+              "the threaded I/O floor runs on as many, the one-thread I/O floor and `Execute` (a single call "
+              "by the host's contract) on one. %s" % (threads, machine_note())]
     write_figures("runner", lines, options)
 
 
 LABELS = {
     "size": "the file",
     "peak": "peak resident memory of wma-run, bytes a bar (median of its runs)",
-    "threaded": "wma-run on {threads} threads / threaded floor on {threads} threads, median (target 1.3)",
-    "threaded_floor": "threaded floor on {threads} threads, median",
+    "threaded": "wma-run on {threads} threads / (I/O floor on {threads} threads + `Execute`), median (target 1.3)",
+    "threaded_floor": "I/O floor on {threads} threads + `Execute`, medians",
     "ratio": "wma-run on {threads} threads / (I/O floor + `Execute`, one thread), median",
     "single": "wma-run on 1 thread (`--threads 1`) / (I/O floor + `Execute`, one thread), median",
     "parts": "wma-run on {threads} threads; I/O floor + `Execute`, medians",

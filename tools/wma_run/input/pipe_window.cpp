@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "tools/wma_run/base/test_seams.h"
@@ -24,13 +25,34 @@ CPipeWindow::~CPipeWindow() {
 
 bool CPipeWindow::OnePassWithin(std::uint64_t bytes) {
   std::unique_lock<std::mutex> lock(Mutex_);
-  while (Arrived_ <= bytes && ReadMore(lock)) {
-  }
+  ReadHere(bytes, lock);
   return Arrived_ <= bytes;
 }
 
-void CPipeWindow::StartFeeder() {
-  Feeder_ = std::thread([this] { Feed(); });
+void CPipeWindow::ReadHere(std::uint64_t offset, std::unique_lock<std::mutex>& lock) const {
+  while (offset >= Arrived_ && ReadMore(lock)) {
+  }
+  if (offset >= Arrived_ && NoRoom_) {
+    Direct_ = true;
+    DirectAt_ = Arrived_;
+  }
+}
+
+bool CPipeWindow::StartFeeder() {
+  {
+    const std::lock_guard<std::mutex> lock(Mutex_);
+    if (Direct_) return false;
+    Feeding_ = true;
+  }
+  try {
+    Feeder_ = std::thread([this] { Feed(); });
+    return true;
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  const std::lock_guard<std::mutex> lock(Mutex_);
+  Feeding_ = false;
+  return false;
 }
 
 void CPipeWindow::StopFeeder() {
@@ -42,8 +64,8 @@ void CPipeWindow::StopFeeder() {
   if (Feeder_.joinable()) Feeder_.join();
   {
     const std::lock_guard<std::mutex> lock(Mutex_);
+    if (!Direct_) DirectAt_ = Arrived_;
     Direct_ = true;
-    DirectAt_ = Arrived_;
     Spare_.clear();
   }
   Came_.notify_all();
@@ -128,7 +150,11 @@ std::size_t CPipeWindow::ReadAt(std::uint64_t offset, char* buffer, std::size_t 
   if (size == 0) return 0;
   std::unique_lock<std::mutex> lock(Mutex_);
   if (offset < First_ * BlockBytes_) throw std::logic_error("a read below the bytes the window holds");
-  WaitFor(offset, true, lock);
+  if (Feeding_) {
+    WaitFor(offset, true, lock);
+  } else if (!Direct_) {
+    ReadHere(offset, lock);
+  }
   if (offset < Arrived_) {
     const char* const block = Blocks_[static_cast<std::size_t>(offset / BlockBytes_ - First_)].get();
     const std::size_t in = static_cast<std::size_t>(offset % BlockBytes_);

@@ -35,14 +35,19 @@ class CPipeWindow : public CByteSource {
   CPipeWindow(const CPipeWindow&) = delete;
   CPipeWindow& operator=(const CPipeWindow&) = delete;
 
+  // Until the feeder starts, a read of bytes that have not come reads them
+  // on the calling thread, into blocks; when no block can be had, the
+  // window holds what came and reads on from the input itself, as after
+  // StopFeeder.
+
   // Reads the input on the calling thread until more than bytes have come;
   // true when it ended, failed or left no room for a block first: the input
-  // is then to be read in one pass (StopFeeder first), which meets the
-  // fault where the input had it. REQUIRES: the feeder has not started.
+  // is then to be read in one pass, which meets the fault where the input
+  // had it. REQUIRES: the feeder has not started.
   bool OnePassWithin(std::uint64_t bytes);
-  // Starts the feeder. Throws std::system_error or std::bad_alloc when it
-  // cannot start; the window then stays as it was.
-  void StartFeeder();
+  // Starts the feeder; false when it cannot start, or when the window
+  // already reads on from the input itself: one pass is then to read.
+  bool StartFeeder();
   // Stops the feeder, once its current read is done, for good: from then on
   // a read at the end of the bytes that came takes the next bytes of the
   // input itself, without holding them, so that one reader may go on in
@@ -69,6 +74,9 @@ class CPipeWindow : public CByteSource {
 
  private:
   void Feed();
+  // Reads on the calling thread until the byte at offset has come or none
+  // will; out of room for a block, reads on from the input itself.
+  void ReadHere(std::uint64_t offset, std::unique_lock<std::mutex>& lock) const;
   // Reads the next bytes of the input into the last block, or a new one,
   // with lock released while it reads. False at the end of the input, on a
   // fault, or when no block can be had; each is noted for the readers.
@@ -96,6 +104,7 @@ class CPipeWindow : public CByteSource {
   mutable bool NoRoom_ = false;       // no block could be had, or the feeder was stopped
   mutable std::exception_ptr Fault_;  // what the input threw, where it failed
   mutable bool Stopping_ = false;
+  bool Feeding_ = false;                // the feeder has started
   mutable bool Direct_ = false;         // no feeder: a read at DirectAt_ takes the input's bytes itself
   mutable std::uint64_t DirectAt_ = 0;  // where the input's next byte is, once Direct_
   mutable std::size_t Made_ = 0;        // blocks made, in all

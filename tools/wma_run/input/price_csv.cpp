@@ -5,7 +5,6 @@
 #include <limits>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "tools/wma_run/base/input_text.h"
@@ -36,6 +35,8 @@ class CTableReader {
     CPriceTable table;
     table.HasDates = Columns_.Has(DateColumn);
     if (!InRanges()) {
+      // A pipe's bytes from here on are read once, not held.
+      if (Pipe_ != nullptr) Pipe_->StopFeeder();
       ReadInOnePass(Records_, 0, table);
     } else {
       const std::uint64_t rowsAt = Records_.Position();
@@ -67,8 +68,9 @@ class CTableReader {
   // at an offset, with rows enough, and too few bytes to hold more bars
   // than a data object does (a bar takes two bytes at least), so that each
   // range may count its own.
+  // A pipe is read in ranges when its feeder starts.
   bool InRanges() const {
-    if (Pipe_ != nullptr) return Options_.Threads >= 2;
+    if (Pipe_ != nullptr) return Options_.Threads >= 2 && Pipe_->StartFeeder();
     const std::uint64_t size = Input_.SizeHint();
     const std::uint64_t at = Records_.Position();
     if (Options_.Threads < 2 || !Input_.CanReadAt() || size <= at || size / 2 >= MaxBars) return false;
@@ -169,23 +171,9 @@ CPriceTable ReadPriceCsv(CByteSource& input, const CReadOptions& options) {
   // The blocks of the ranges the workers may read, of the one being
   // checked, and of the byte before it.
   CPipeWindow window(input, block, ahead + 3);
-  bool onePass = options.RangeBytes == 0 && window.OnePassWithin(RangeReadingFrom);
-  if (!onePass) {
-    try {
-      window.StartFeeder();
-    } catch (const std::system_error&) {
-      onePass = true;
-    } catch (const std::bad_alloc&) {
-      onePass = true;
-    }
-  }
-  if (onePass) {
-    window.StopFeeder();
-    CReadOptions one = options;
-    one.Threads = 1;
-    return CTableReader(window, one).Read();
-  }
-  return CTableReader(window, options, &window).Read();
+  CReadOptions reading = options;
+  if (options.RangeBytes == 0 && window.OnePassWithin(RangeReadingFrom)) reading.Threads = 1;
+  return CTableReader(window, reading, &window).Read();
 }
 
 CPriceTable ReadPriceCsv(std::string_view text, const std::string& name) {

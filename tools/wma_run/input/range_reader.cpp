@@ -165,7 +165,6 @@ class CRangeReader {
   // the workers may read a range further on.
   void Checked(std::size_t i, const CRange& range) {
     Input_.Release(range.End - 1);
-    if (Plan_.RangesAhead == 0) return;
     {
       const std::lock_guard<std::mutex> lock(Mutex_);
       Kept_ = i + 1;
@@ -275,15 +274,17 @@ class CRangeReader {
   CDateTexts JoinDates() {
     std::size_t count = 0;
     std::size_t bytes = 0;
-    for (const CRange& range : Ranges_) {
-      count += range.Dates.size();
-      bytes += range.Dates.TextBytes();
+    // Only the ranges kept: those after, when the rest is left unread, may
+    // hold what a wrong guess read.
+    for (std::size_t i = 0; i < Kept_; ++i) {
+      count += Ranges_[i].Dates.size();
+      bytes += Ranges_[i].Dates.TextBytes();
     }
     CDateTexts dates;
     dates.Reserve(count, bytes);
-    for (CRange& range : Ranges_) {
-      dates.Append(range.Dates);
-      range.Dates = CDateTexts();
+    for (std::size_t i = 0; i < Kept_; ++i) {
+      dates.Append(Ranges_[i].Dates);
+      Ranges_[i].Dates = CDateTexts();
     }
     return dates;
   }

@@ -58,6 +58,7 @@ class CRangeReader {
     Start();
     std::uint64_t at = Plan_.RowsAt;
     std::size_t line = Plan_.FirstLine;
+    std::size_t bars = 0;  // kept so far, joined or not
     for (std::size_t i = 0;; ++i) {
       CRange* next = nullptr;
       try {
@@ -82,9 +83,10 @@ class CRangeReader {
       }
       at = range.To;
       line += range.Lines;
+      for (const std::vector<CBar>& piece : range.Bars) bars += piece.size();
       Keep(range);
       Checked(i, range);
-      if (Plan_.Progress != nullptr) Plan_.Progress->Report("reading", Bars_.size(), at, Plan_.End);
+      if (Plan_.Progress != nullptr) Plan_.Progress->Report("reading", bars, at, Plan_.End);
     }
     // Every range is read; the workers are on their way out.
     StopWorkers();

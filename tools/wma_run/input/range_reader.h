@@ -1,6 +1,10 @@
-// Reading the rows of an input whose bytes stay where they are (a file) on
+// Reading the rows of an input whose bytes stay where they are (a file), or
+// are held in a window while they are read (a pipe, pipe_window.h), on
 // several threads: the bytes after the header are cut into ranges, several
 // for each thread, and each range is read into bars and dates of its own.
+// A range is made when a thread first asks for it, so that the ranges of
+// an input whose end is not known yet grow as its bytes arrive; each range
+// checked frees the bytes before it.
 //
 // A record belongs to the range where it starts, and the range reads on
 // past its end to finish it. A range does not know where its first record

@@ -289,7 +289,7 @@ TEST(RangeReaderTest, APipeGivesWayToMemory) {
       const std::string expected = Outcome(c.Text, one);
       for (const auto& setting : settings) {
         const CScopedEnvironment seam(setting[0], setting[1]);
-        for (const std::size_t block : {1, 3, 8}) {
+        for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{8}}) {
           CReadOptions ranges = one;
           ranges.Threads = 4;
           ranges.RangeBytes = block;

@@ -5,8 +5,10 @@
 // general reader alone must give what it gives with the plain-row fast
 // path, and reading in ranges of a few bytes on several threads must give
 // what one pass gives: the same bars and dates, or the same error at the
-// same line and column.
+// same line and column; so must reading it through a pipe that gives its
+// bytes in short reads, in blocks of a few bytes on several threads.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,11 +40,35 @@ bool NamesLineAndColumn(const std::string& message) {
   return message.compare(at, 1, " ") == 0 && message.size() > at + 1;
 }
 
+// The bytes of a text as a pipe gives them: in order only, each read
+// returning from 1 to shortest bytes.
+class CShortReads : public CByteSource {
+ public:
+  CShortReads(std::string_view text, std::size_t shortest) : Text_(text), Shortest_(shortest) {}
+  std::string Name() const override { return "fuzz.csv"; }
+  std::size_t Read(char* buffer, std::size_t size) override {
+    // A size that varies with the place, the same on every run.
+    const std::size_t count = std::min({size, Text_.size() - At_, At_ % Shortest_ + 1});
+    std::memcpy(buffer, Text_.data() + At_, count);
+    At_ += count;
+    return count;
+  }
+
+ private:
+  std::string_view Text_;
+  std::size_t Shortest_;
+  std::size_t At_ = 0;
+};
+
 // The bars, dates and error of reading text in blocks of blockSize bytes,
 // with the plain-row fast path or without, in one pass or, for rangeBytes
-// other than 0, in ranges of that many bytes on three threads.
-std::string Outcome(std::string_view text, std::size_t blockSize, bool fastPath, std::size_t rangeBytes = 0) {
-  CTextSource input(text, "fuzz.csv");
+// other than 0, in ranges of that many bytes on three threads; through a
+// pipe of short reads when piped.
+std::string Outcome(std::string_view text, std::size_t blockSize, bool fastPath, std::size_t rangeBytes = 0,
+                    bool piped = false) {
+  CTextSource textInput(text, "fuzz.csv");
+  CShortReads pipe(text, 5);
+  CByteSource& input = piped ? static_cast<CByteSource&>(pipe) : textInput;
   CReadOptions options;
   options.BlockSize = blockSize;
   options.PlainRowFastPath = fastPath;
@@ -77,6 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (Outcome(text, size + 1, true, range) != whole) Fail("ranges read as one pass", whole);
   }
   if (Outcome(text, 5, false, 4) != whole) Fail("ranges of the general reader in blocks read as one pass", whole);
+  for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{8}}) {
+    if (Outcome(text, size + 1, true, block, true) != whole) Fail("a pipe in blocks read as one pass", whole);
+  }
+  if (Outcome(text, 5, false, 2, true) != whole) Fail("a pipe of the general reader read as one pass", whole);
   try {
     const CPriceTable table = ReadPriceCsv(text, "fuzz.csv");
     if (table.Bars.empty()) Fail("a table without bars", "");

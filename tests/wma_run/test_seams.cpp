@@ -14,6 +14,10 @@
 //                                   std::bad_alloc as it starts: LIST as
 //                                   above, WHO a reading thread's number or
 //                                   "workers", MADE the ranges it has read
+//   WMA_TEST_PIPE_BLOCKS=N          the reader of a pipe has room for N
+//                                   blocks of its bytes, no more: the
+//                                   allocation of the next throws
+//                                   std::bad_alloc
 //   WMA_TEST_PAUSE_AT_TEMPORARY=N   once the Nth temporary file (from 1) is
 //                                   in place, say so on standard error
 //                                   ("wma-run: paused with NAME in place")
@@ -110,6 +114,11 @@ void BeforeChunkAllocation(unsigned worker, std::size_t made) {
 
 void BeforeRangeRead(unsigned worker, std::size_t read) {
   if (OutOfMemory("WMA_TEST_READER_OUT_OF_MEMORY", worker, read)) throw std::bad_alloc();
+}
+
+void BeforePipeBlock(std::size_t made) {
+  const long blocks = Setting("WMA_TEST_PIPE_BLOCKS");
+  if (blocks >= 0 && made >= static_cast<unsigned long>(blocks)) throw std::bad_alloc();
 }
 
 void TemporaryFileInPlace(const std::string& created) {

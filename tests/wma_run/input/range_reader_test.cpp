@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,30 @@ const std::vector<CCase>& Cases() {
   return cases;
 }
 
+// The bytes of a text as a pipe gives them: in order only, each read
+// returning a short count of random size (at least 1 before the end), and
+// a read error where failAt says (never when it is npos).
+class CFakePipe : public CByteSource {
+ public:
+  CFakePipe(const std::string& text, unsigned seed, std::size_t failAt = std::string::npos)
+      : Text_(text), Random_(seed), FailAt_(failAt) {}
+  std::string Name() const override { return "t.csv"; }
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (At_ == FailAt_) throw CInputError("t.csv: cannot read: the pipe broke");
+    const std::size_t left = std::min(Text_.size(), FailAt_) - At_;
+    const std::size_t count = std::min({size, left, std::uniform_int_distribution<std::size_t>(1, 7)(Random_)});
+    std::memcpy(buffer, Text_.data() + At_, count);
+    At_ += count;
+    return count;
+  }
+
+ private:
+  const std::string& Text_;
+  std::mt19937 Random_;
+  std::size_t FailAt_;
+  std::size_t At_ = 0;
+};
+
 // Reads text as options say; every bar from the pieces too when not joined.
 CPriceTable Read(const std::string& text, const CReadOptions& options) {
   CTextSource source(text, "t.csv");
@@ -79,11 +106,11 @@ std::vector<CBar> BarsOf(CPriceTable& table) {
   return bars;
 }
 
-// What a read gives: every field of every bar, bit for bit, with its date
-// text, or the error.
-std::string Outcome(const std::string& text, const CReadOptions& options) {
+// What a read of source gives: every field of every bar, bit for bit, with
+// its date text, or the error.
+std::string OutcomeOf(CByteSource& source, const CReadOptions& options) {
   try {
-    CPriceTable table = Read(text, options);
+    CPriceTable table = ReadPriceCsv(source, options);
     const std::vector<CBar> bars = BarsOf(table);
     std::string out = std::to_string(bars.size()) + " bars, " + std::to_string(table.Dates.size()) + " dates\n";
     for (std::size_t bar = 0; bar < bars.size() && bar < table.Dates.size(); ++bar) {
@@ -97,6 +124,18 @@ std::string Outcome(const std::string& text, const CReadOptions& options) {
   } catch (const CInputError& error) {
     return std::string("error ") + error.what();
   }
+}
+
+std::string Outcome(const std::string& text, const CReadOptions& options) {
+  CTextSource source(text, "t.csv");
+  return OutcomeOf(source, options);
+}
+
+// The same through a pipe, the same for every pipe seed.
+std::string PipeOutcome(const std::string& text, const CReadOptions& options, unsigned seed,
+                        std::size_t failAt = std::string::npos) {
+  CFakePipe pipe(text, seed, failAt);
+  return OutcomeOf(pipe, options);
 }
 
 // The closes and dates stated the way CCase::Expected states them.
@@ -159,6 +198,57 @@ TEST(RangeReaderTest, EveryCutGivesWhatOnePassGives) {
   }
 }
 
+// A pipe is read ahead in blocks of the range's size, each a range: every
+// block size from 1 byte up to the whole text, the pipe giving its bytes
+// in short reads, so that blocks end everywhere a range can.
+TEST(RangeReaderTest, EveryBlockOfAPipeGivesWhatOnePassGives) {
+  unsigned seed = 1;
+  for (const CCase& c : Cases()) {
+    for (const CMode& mode : Modes) {
+      CReadOptions one;
+      one.BlockSize = mode.BlockSize;
+      one.PlainRowFastPath = mode.FastPath;
+      one.JoinBars = mode.JoinBars;
+      const std::string expected = Outcome(c.Text, one);
+      EXPECT_EQ(PipeOutcome(c.Text, one, seed++), expected) << c.Name << ", " << mode.Name << ", one thread";
+      for (std::size_t block = 1; block <= c.Text.size() + 1; ++block) {
+        CReadOptions ranges = one;
+        ranges.Threads = mode.Threads;
+        ranges.RangeBytes = block;
+        EXPECT_EQ(PipeOutcome(c.Text, ranges, seed++), expected)
+            << c.Name << ", " << mode.Name << ", blocks of " << block;
+      }
+    }
+  }
+}
+
+// A pipe that fails to read: the rows before the fault give their first
+// error, if they have one, as one pass does; else the read error shows.
+TEST(RangeReaderTest, APipeThatBreaksFailsAsOnePass) {
+  const std::string good = "Date,Close\na,1\n\"b\nc\",2\nd,3\n";
+  const std::string bad = "Close\n1\nx\n2\n3\n";
+  for (const std::string* text : {&good, &bad}) {
+    for (std::size_t failAt = 0; failAt <= text->size(); ++failAt) {
+      const std::string expected = PipeOutcome(*text, {}, 7, failAt);
+      // Stated from the text: a fault after the bad row's line end shows
+      // the bad row, one before its end shows the pipe's error.
+      const bool afterBadRow = text == &bad && failAt > bad.find("x\n") + 1;
+      if (afterBadRow) {
+        EXPECT_EQ(expected, "error t.csv:3:1: Close is not a number: \"x\"") << failAt;
+      } else {
+        EXPECT_EQ(expected, "error t.csv: cannot read: the pipe broke") << failAt;
+      }
+      for (std::size_t block = 1; block <= 6; ++block) {
+        CReadOptions ranges;
+        ranges.Threads = 3;
+        ranges.RangeBytes = block;
+        EXPECT_EQ(PipeOutcome(*text, ranges, static_cast<unsigned>(failAt * 7 + block), failAt), expected)
+            << "fails at " << failAt << ", blocks of " << block;
+      }
+    }
+  }
+}
+
 // The sample file, cut into ranges of every size up to a few rows long
 // and into ranges of about a row, for many rows of every width.
 TEST(RangeReaderTest, TheSampleInRangesOfAFewRows) {
@@ -175,6 +265,39 @@ TEST(RangeReaderTest, TheSampleInRangesOfAFewRows) {
     ranges.Threads = 4;
     ranges.RangeBytes = range;
     EXPECT_EQ(Outcome(text, ranges), expected) << "ranges of " << range;
+  }
+}
+
+// A pipe whose reader runs out of room for its blocks after a few reads
+// the rest in one pass from where the ranges checked so far end, and its
+// threads give way as a file's do: the bars are the same.
+TEST(RangeReaderTest, APipeGivesWayToMemory) {
+  const char* const settings[][2] = {
+      {"WMA_TEST_PIPE_BLOCKS", "0"},
+      {"WMA_TEST_PIPE_BLOCKS", "1"},
+      {"WMA_TEST_PIPE_BLOCKS", "4"},
+      {"WMA_TEST_PIPE_BLOCKS", "9"},
+      {"WMA_TEST_READER_OUT_OF_MEMORY", "workers"},
+      {"WMA_TEST_READER_OUT_OF_MEMORY", "0,1@2"},
+      {"WMA_TEST_THREADS_THAT_START", "0"},
+  };
+  unsigned seed = 1;
+  for (const CCase& c : Cases()) {
+    for (const bool join : {true, false}) {
+      CReadOptions one;
+      one.JoinBars = join;
+      const std::string expected = Outcome(c.Text, one);
+      for (const auto& setting : settings) {
+        const CScopedEnvironment seam(setting[0], setting[1]);
+        for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{8}}) {
+          CReadOptions ranges = one;
+          ranges.Threads = 4;
+          ranges.RangeBytes = block;
+          EXPECT_EQ(PipeOutcome(c.Text, ranges, seed++), expected)
+              << c.Name << ", " << setting[0] << "=" << setting[1] << ", blocks of " << block;
+        }
+      }
+    }
   }
 }
 

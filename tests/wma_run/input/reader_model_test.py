@@ -1,7 +1,8 @@
 """wma-run's reader against the model in reader_model.py: a table of edge
 rows, then seeded files built from the same pieces. Every input is read
-four ways (the fast path, the general reader alone, blocks of a few bytes,
-ranges of a few bytes on several threads);
+five ways (the fast path, the general reader alone, blocks of a few bytes,
+ranges of a few bytes on several threads, and through a pipe in blocks of a
+few bytes on several threads);
 each must give what the model gives: the same bars, every field bit for bit,
 the same date texts, or the same error (exit code 1, message, line and
 column) and an empty standard output.
@@ -23,9 +24,11 @@ import reader_model  # noqa: E402
 
 RUNNER, PLUGIN = sys.argv[1], sys.argv[2]
 MODES = {"fast": {}, "general": {"WMA_TEST_GENERAL_READER": "1"}, "blocks": {"WMA_TEST_READ_BLOCK": "5"},
-         "ranges": {"WMA_TEST_READ_RANGE": "3"}}
+         "ranges": {"WMA_TEST_READ_RANGE": "3"}, "pipe": {"WMA_TEST_READ_RANGE": "3"}}
 # Threads each mode reads on: ranges of a few bytes need more than one.
-THREADS = {"ranges": "4"}
+THREADS = {"ranges": "4", "pipe": "4"}
+# Modes that give the input through a pipe, named so in messages.
+PIPED = {"pipe"}
 PLOTS = b"bar,date,close,Date,Time,Open,High,Low,Close,Volume"
 
 # --- The table of edge rows -----------------------------------------------------
@@ -318,12 +321,14 @@ def check(path, data, mode):
     """None when wma-run read data at path as the model does, else what differs."""
     env = dict(os.environ)
     env.update(MODES[mode])
-    done = subprocess.run([RUNNER, "--plugin", PLUGIN, "--threads", THREADS.get(mode, "1"), path],
-                          capture_output=True, env=env, timeout=120)
+    piped = mode in PIPED
+    done = subprocess.run([RUNNER, "--plugin", PLUGIN, "--threads", THREADS.get(mode, "1"), "-" if piped else path],
+                          input=data if piped else None, capture_output=True, env=env, timeout=120)
     try:
         bars, _ = reader_model.read(data)
     except reader_model.ModelError as error:
-        message = ("wma-run: %s:%d:%d: %s\n" % (path, error.line, error.column, error.text)).encode("utf-8")
+        name = "standard input" if piped else path
+        message = ("wma-run: %s:%d:%d: %s\n" % (name, error.line, error.column, error.text)).encode("utf-8")
         if done.returncode != 1 or done.stdout or done.stderr != message:
             return "expected exit 1 and %r, got exit %d, %r (standard output %d bytes)" % (
                 message, done.returncode, done.stderr[:400], len(done.stdout))

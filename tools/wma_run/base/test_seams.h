@@ -36,6 +36,11 @@ void BeforeChunkAllocation(unsigned worker, std::size_t made);
 // the range's allocations do when memory runs out.
 void BeforeRangeRead(unsigned worker, std::size_t read);
 
+// Called before the reader of a pipe allocates a block for its bytes, of
+// which it has made made so far. May throw std::bad_alloc, as that
+// allocation does when memory runs out.
+void BeforePipeBlock(std::size_t made);
+
 // Called once the temporary file created is in place beside its target,
 // registered for removal on an interrupt. May pause the program for good.
 void TemporaryFileInPlace(const std::string& created);

@@ -9,6 +9,8 @@ void BeforeChunkAllocation(unsigned, std::size_t) {}
 
 void BeforeRangeRead(unsigned, std::size_t) {}
 
+void BeforePipeBlock(std::size_t) {}
+
 void TemporaryFileInPlace(const std::string&) {}
 
 void BetweenRenames() {}

@@ -36,6 +36,13 @@ class CByteSource {
   // been. REQUIRES: CanReadAt(). Throws CInputError when the bytes cannot be
   // read.
   virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
+  // Waits until the bytes before offset can be read at an offset, and
+  // returns offset, or the source's size when it ends before. A source of
+  // known size returns at once. REQUIRES: CanReadAt(). Throws as ReadAt.
+  virtual std::uint64_t BytesUpTo(std::uint64_t offset) const { return offset < SizeHint() ? offset : SizeHint(); }
+  // No ReadAt will ask for a byte before offset again: a source that holds
+  // its bytes may free them. Safe to call beside ReadAt.
+  virtual void Release(std::uint64_t offset) const { (void)offset; }
 };
 
 // The bytes of a source that can be read at an offset, from a given

@@ -25,9 +25,10 @@
 // that is no number.
 //
 // The text is read in one pass, a block at a time: reading costs the bars
-// and their dates, never a copy of the text. A large input whose bytes stay
-// where they are (a file) may be read on several threads instead, in
-// ranges (range_reader.h), with the same bars, dates and errors.
+// and their dates, never a copy of the text. A large input may be read on
+// several threads instead, in ranges (range_reader.h), with the same bars,
+// dates and errors: a file at its offsets, a pipe through a window of
+// blocks read ahead (pipe_window.h), whose bars are joined at the end.
 #ifndef WMA_TOOLS_WMA_RUN_INPUT_PRICE_CSV_H_
 #define WMA_TOOLS_WMA_RUN_INPUT_PRICE_CSV_H_
 
@@ -74,11 +75,14 @@ struct CReadOptions {
   CProgress* Progress = nullptr;  // hears how far the reading has come, when not null
   // Threads that read the rows of an input that can be read at an offset
   // (CByteSource::CanReadAt) and holds at least RangeReadingFrom bytes of
-  // rows; 1, or any other input, is one pass on the calling thread.
+  // rows, or of a pipe of more than RangeReadingFrom bytes in all; 1, or
+  // any other input, is one pass on the calling thread.
   unsigned Threads = 1;
-  // Bytes of each range the rows are cut into for those threads; 0 chooses
-  // by the input's size (ChooseRangeBytes). Any other number cuts every
-  // input of rows that can be read at an offset, whatever its size.
+  // Bytes of each range the rows are cut into for those threads, and of
+  // each block of a pipe; 0 chooses by the input's size (ChooseRangeBytes;
+  // a pipe's blocks are of a size of their own). Any other number cuts
+  // every input of rows that can be read at an offset, and every pipe,
+  // whatever its size.
   std::uint64_t RangeBytes = 0;
 };
 

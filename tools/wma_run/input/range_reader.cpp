@@ -4,6 +4,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -48,25 +50,29 @@ class CRangeReader {
  public:
   CRangeReader(const CByteSource& input, const CColumnMap& columns, const CRangePlan& plan)
       : Input_(input), Name_(input.Name()), Columns_(columns), Plan_(plan) {
-    const std::uint64_t rows = plan.End - plan.RowsAt;
-    const std::uint64_t count = rows / plan.RangeBytes + (rows % plan.RangeBytes != 0 ? 1 : 0);
-    Ranges_ = std::make_unique<CRange[]>(static_cast<std::size_t>(count));
-    Count_ = static_cast<std::size_t>(count);
     Spare_.reserve(plan.Threads);
-    for (std::size_t i = 0; i < Count_; ++i) {
-      Ranges_[i].Begin = plan.RowsAt + i * plan.RangeBytes;
-      Ranges_[i].End = std::min(plan.End, Ranges_[i].Begin + plan.RangeBytes);
-    }
   }
 
   ~CRangeReader() { StopWorkers(); }
 
   CRowsRead Read() {
+    // The header's bytes are read.
+    Input_.Release(Plan_.RowsAt);
     Start();
     std::uint64_t at = Plan_.RowsAt;
     std::size_t line = Plan_.FirstLine;
-    for (std::size_t i = 0; i < Count_; ++i) {
-      CRange& range = Ranges_[i];
+    std::size_t bars = 0;  // kept so far, joined or not
+    for (std::size_t i = 0;; ++i) {
+      CRange* next = nullptr;
+      try {
+        next = RangeAt(i);
+      } catch (const std::bad_alloc&) {
+        if (Plan_.End != 0) throw;
+        StopWorkers();
+        RestUnread_ = true;
+      }
+      if (next == nullptr) break;
+      CRange& range = *next;
       int unclaimed = Unclaimed;
       const bool mine = range.State.compare_exchange_strong(unclaimed, Claimed);
       if (!mine) {
@@ -75,15 +81,29 @@ class CRangeReader {
       }
       // A guess that missed, a fault, a range handed back: read again from
       // where the range really starts; a fault then throws as one pass does.
-      if (mine || range.State.load() != WasRead || range.From != at) ReadHere(range, at, line);
+      if (mine || range.State.load() != WasRead || range.From != at) {
+        if (!ReadHere(range, at, line)) break;
+      }
       at = range.To;
       line += range.Lines;
+      for (const std::vector<CBar>& piece : range.Bars) bars += piece.size();
       Keep(range);
-      if (Plan_.Progress != nullptr) Plan_.Progress->Report("reading", Bars_.size(), at, Plan_.End);
+      Checked(i, range);
+      if (Plan_.Progress != nullptr) Plan_.Progress->Report("reading", bars, at, Plan_.End);
     }
     // Every range is read; the workers are on their way out.
     StopWorkers();
     CRowsRead rows;
+    if (RestUnread_) {
+      rows.RestUnread = true;
+      rows.RestAt = at;
+      rows.RestLine = line;
+    } else if (Plan_.End == 0) {
+      // An input that arrives as it is read ends where the ranges do; a
+      // fault in reading it past them shows now, after those of the rows.
+      char byte;
+      Input_.ReadAt(at, &byte, 1);
+    }
     if (Joining_) {
       rows.Bars.push_back(Bars_.Take());
     } else {
@@ -95,29 +115,81 @@ class CRangeReader {
 
  private:
   void StopWorkers() {
-    Stop_ = true;
+    {
+      const std::lock_guard<std::mutex> lock(Mutex_);
+      Stop_ = true;
+    }
+    Finished_.notify_all();
     for (std::thread& thread : Threads_) thread.join();
     Threads_.clear();
     Spare_.clear();
   }
 
-
   // Reads range on the calling thread. Out of memory there, it stops the
   // workers, whose stacks and blocks are then given back, and tries once
-  // more alone.
-  void ReadHere(CRange& range, std::uint64_t from, std::size_t firstLine) {
+  // more alone. Out of memory again on an input that cannot be read again
+  // from its start (Plan_.End 0), it leaves the rows from from on unread
+  // and returns false.
+  bool ReadHere(CRange& range, std::uint64_t from, std::size_t firstLine) {
     try {
-      ReadFrom(range, from, firstLine);
+      try {
+        ReadFrom(range, from, firstLine);
+      } catch (const std::bad_alloc&) {
+        if (Threads_.empty()) throw;
+        StopWorkers();
+        ReadFrom(range, from, firstLine);
+      }
     } catch (const std::bad_alloc&) {
-      if (Threads_.empty()) throw;
+      if (Plan_.End != 0) throw;
       StopWorkers();
-      ReadFrom(range, from, firstLine);
+      RestUnread_ = true;
+      return false;
     }
+    return true;
+  }
+
+  // Range i, made when first asked for; nullptr past the last. The last
+  // ends where the input does, which an input that arrives as it is read
+  // (Plan_.End 0) knows only once it has come. Throws what the input
+  // throws.
+  CRange* RangeAt(std::size_t i) {
+    const std::uint64_t begin = Plan_.RowsAt + i * Plan_.RangeBytes;
+    std::uint64_t end = begin + Plan_.RangeBytes;
+    end = Plan_.End != 0 ? std::min(end, Plan_.End) : Input_.BytesUpTo(end);
+    if (end <= begin) return nullptr;
+    const std::lock_guard<std::mutex> lock(Mutex_);
+    while (Ranges_.size() <= i) {
+      CRange& range = Ranges_.emplace_back();
+      range.Begin = Plan_.RowsAt + (Ranges_.size() - 1) * Plan_.RangeBytes;
+      range.End = std::min(end, range.Begin + Plan_.RangeBytes);
+    }
+    return &Ranges_[i];
+  }
+
+  // Range i, the next in order, is read and kept: no read reaches below
+  // its end's last byte again (the next range's guess starts there), and
+  // the workers may read a range further on.
+  void Checked(std::size_t i, const CRange& range) {
+    Input_.Release(range.End - 1);
+    {
+      const std::lock_guard<std::mutex> lock(Mutex_);
+      Kept_ = i + 1;
+    }
+    Finished_.notify_all();
+  }
+
+  // The number of ranges, when the input's size is known; else as many as
+  // can be.
+  std::uint64_t KnownRanges() const noexcept {
+    if (Plan_.End == 0) return std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t rows = Plan_.End - Plan_.RowsAt;
+    return rows / Plan_.RangeBytes + (rows % Plan_.RangeBytes != 0 ? 1 : 0);
   }
 
   void Start() {
-    // No more workers than ranges for them.
-    for (unsigned worker = 0; worker + 1 < Plan_.Threads && worker + 1 < Count_; ++worker) {
+    // No more workers than ranges for them, where the ranges are known.
+    const std::uint64_t count = std::min<std::uint64_t>(KnownRanges(), Plan_.Threads);
+    for (unsigned worker = 0; worker + 1 < Plan_.Threads && worker + 1 < count; ++worker) {
       try {
         test_seams::BeforeThreadStart(worker);
         Threads_.emplace_back([this, worker] { Work(worker); });
@@ -133,8 +205,20 @@ class CRangeReader {
     std::size_t read = 0;
     while (!Stop_) {
       const std::size_t i = Next_++;
-      if (i >= Count_) return;
-      CRange& range = Ranges_[i];
+      if (Plan_.RangesAhead != 0) {
+        std::unique_lock<std::mutex> lock(Mutex_);
+        Finished_.wait(lock, [this, i] { return Stop_ || i < Kept_ + Plan_.RangesAhead; });
+        if (Stop_) return;
+      }
+      CRange* next = nullptr;
+      try {
+        next = RangeAt(i);
+      } catch (...) {
+        // Bytes that cannot be had: the calling thread meets the same.
+        return;
+      }
+      if (next == nullptr) return;
+      CRange& range = *next;
       int unclaimed = Unclaimed;
       if (!range.State.compare_exchange_strong(unclaimed, Claimed)) continue;
       int state = WasRead;
@@ -209,13 +293,15 @@ class CRangeReader {
   CDateTexts JoinDates() {
     std::size_t count = 0;
     std::size_t bytes = 0;
-    for (std::size_t i = 0; i < Count_; ++i) {
+    // Only the ranges kept: those after, when the rest is left unread, may
+    // hold what a wrong guess read.
+    for (std::size_t i = 0; i < Kept_; ++i) {
       count += Ranges_[i].Dates.size();
       bytes += Ranges_[i].Dates.TextBytes();
     }
     CDateTexts dates;
     dates.Reserve(count, bytes);
-    for (std::size_t i = 0; i < Count_; ++i) {
+    for (std::size_t i = 0; i < Kept_; ++i) {
       dates.Append(Ranges_[i].Dates);
       Ranges_[i].Dates = CDateTexts();
     }
@@ -230,7 +316,7 @@ class CRangeReader {
     {
       const std::lock_guard<std::mutex> lock(SpareMutex_);
       if (Spare_.size() < Plan_.Threads && piece.capacity() <= PieceBars(Plan_.RangeBytes) &&
-          Next_.load() < Count_) {
+          Next_.load() < KnownRanges()) {
         Spare_.push_back(std::move(piece));
         return;
       }
@@ -282,10 +368,13 @@ class CRangeReader {
   const std::string Name_;
   const CColumnMap& Columns_;
   const CRangePlan Plan_;
-  std::unique_ptr<CRange[]> Ranges_;
-  std::size_t Count_ = 0;
+  // Made as they are first asked for, under Mutex_; a range stays where it
+  // is once made.
+  std::deque<CRange> Ranges_;
   std::atomic<std::size_t> Next_{0};
   std::atomic<bool> Stop_{false};
+  std::size_t Kept_ = 0;     // the ranges read and kept, in order, under Mutex_
+  bool RestUnread_ = false;  // memory ran out: the rows from where the ranges end are left
   std::mutex Mutex_;
   std::condition_variable Finished_;
   std::vector<std::thread> Threads_;
@@ -302,7 +391,7 @@ class CRangeReader {
 }  // namespace
 
 CRowsRead ReadRowsInRanges(const CByteSource& input, const CColumnMap& columns, const CRangePlan& plan) {
-  if (plan.End <= plan.RowsAt) return {};
+  if (plan.End != 0 && plan.End <= plan.RowsAt) return {};
   CRangeReader reader(input, columns, plan);
   return reader.Read();
 }

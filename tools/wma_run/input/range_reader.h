@@ -1,6 +1,10 @@
-// Reading the rows of an input whose bytes stay where they are (a file) on
+// Reading the rows of an input whose bytes stay where they are (a file), or
+// are held in a window while they are read (a pipe, pipe_window.h), on
 // several threads: the bytes after the header are cut into ranges, several
 // for each thread, and each range is read into bars and dates of its own.
+// A range is made when a thread first asks for it, so that the ranges of
+// an input whose end is not known yet grow as its bytes arrive; each range
+// checked frees the bytes before it.
 //
 // A record belongs to the range where it starts, and the range reads on
 // past its end to finish it. A range does not know where its first record
@@ -35,12 +39,17 @@
 
 // How the rows after a header are read in ranges.
 struct CRangePlan {
-  std::uint64_t RowsAt = 0;         // where the first record after the header starts
-  std::uint64_t End = 0;            // the input's size
+  std::uint64_t RowsAt = 0;  // where the first record after the header starts
+  // The input's size; 0 for an input that arrives as it is read (a pipe
+  // read ahead in blocks, pipe_window.h), whose end is known once it came.
+  std::uint64_t End = 0;
   std::size_t FirstLine = 1;        // the line RowsAt is on
   std::uint64_t RangeBytes = 1;     // bytes of each range but the last, at least 1
   unsigned Threads = 2;             // threads that read, the calling one included
   std::size_t BlockSize = 1 << 20;  // bytes a range's reader takes at a time, at most
+  // Ranges past the last one kept that the workers may read (0: all), so
+  // that an input held in memory is held in a window.
+  std::size_t RangesAhead = 0;
   char Separator = ',';
   bool PlainRowFastPath = true;
   // The bars in one vector (else in the ranges' pieces, for a run that
@@ -55,13 +64,20 @@ struct CRowsRead {
   // not be had while the threads read; else the ranges' pieces.
   CBarPieces Bars;
   CDateTexts Dates;
+  // Memory ran out on an input that cannot be read again (End 0): the rows
+  // above are those before RestAt, which starts on line RestLine; the rest
+  // is left for one pass to read.
+  bool RestUnread = false;
+  std::uint64_t RestAt = 0;
+  std::size_t RestLine = 0;
 };
 
 // Reads the rows of input from plan.RowsAt to plan.End on plan.Threads
 // threads, as one pass of CRowReader (row_reader.h) over them would.
-// REQUIRES: input.CanReadAt(); columns has a Close column.
+// REQUIRES: input.CanReadAt(); columns has a Close column; plan.JoinBars
+// off when plan.End is 0.
 // Throws what that pass throws, first fault first; std::bad_alloc when the
-// calling thread runs out of memory.
+// calling thread runs out of memory, unless plan.End is 0 (RestUnread).
 CRowsRead ReadRowsInRanges(const CByteSource& input, const CColumnMap& columns, const CRangePlan& plan);
 
 // The bytes of each range for rows bytes on threads threads: several

@@ -1,8 +1,7 @@
 // The runner's cost beside the floor of its I/O, all measured in one run so
 // that their ratios hold on a noisy machine.
 //
-//   Paired/N     back to back, within each repetition, in an order that
-//                turns from one repetition to the next: the I/O floor (read
+//   Paired/N     back to back, within each repetition: the I/O floor (read
 //                the file of N bars in one go, parse every number with
 //                from_chars, format the same table with to_chars into a
 //                block handed to a sink that does nothing), one Execute
@@ -288,30 +287,22 @@ void BM_Paired(benchmark::State& state) {
   const CRun& reference = FileRun(bars);
   const std::string runner = "exec '" + ExecutableDirectory() + "wma-run' ";
   const std::string quiet = " >/dev/null 2>&1";
-  // The run that follows a large free (the host's, the floors') takes the
-  // memory the system is still taking back, and runs slower for it: the
-  // runs take that place in turn, a repetition each.
-  static unsigned turn = 0;
   for (auto _ : state) {
-    double floor = 0.0, threaded = 0.0, execute = 0.0, file = 0.0, single = 0.0, redirected = 0.0, piped = 0.0;
-    const std::function<void()> runs[] = {
-        [&] { floor = SecondsOf([&] { IoFloor(path, reference.Host->Plots().front().Values); }); },
-        [&] {
-          threaded = SecondsOf(
-              [&] { ThreadedIoFloor(path, reference.Host->Plots().front().Values, DefaultWriteThreads()); });
-        },
-        [&] {
-          auto host = std::make_unique<CHostData>(reference.Host->Bars());
-          execute = SecondsOf([&] { LoadedExecute()(host->Data()); });
-        },
-        [&] { file = SecondsOf([&] { RunCommand(runner + "'" + path + "'" + quiet); }); },
-        [&] { single = SecondsOf([&] { RunCommand(runner + "--threads 1 '" + path + "'" + quiet); }); },
-        [&] { redirected = SecondsOf([&] { RunCommand(runner + "- <'" + path + "'" + quiet); }); },
-        [&] { piped = SecondsOf([&] { RunCommand("cat '" + path + "' | " + runner.substr(5) + "-" + quiet); }); },
-    };
-    constexpr unsigned count = sizeof runs / sizeof runs[0];
-    for (unsigned i = 0; i < count; ++i) runs[(turn + i) % count]();
-    ++turn;
+    const double floor = SecondsOf([&] { IoFloor(path, reference.Host->Plots().front().Values); });
+    const double threaded =
+        SecondsOf([&] { ThreadedIoFloor(path, reference.Host->Plots().front().Values, DefaultWriteThreads()); });
+    auto host = std::make_unique<CHostData>(reference.Host->Bars());
+    const double execute = SecondsOf([&] { LoadedExecute()(host->Data()); });
+    host.reset();
+    // The run that follows a large free (the host's, the floors') takes
+    // memory the system is still taking back, and runs slower for it: an
+    // untimed run takes that place, so that every timed one follows a run
+    // of wma-run.
+    RunCommand(runner + "'" + path + "'" + quiet);
+    const double file = SecondsOf([&] { RunCommand(runner + "'" + path + "'" + quiet); });
+    const double single = SecondsOf([&] { RunCommand(runner + "--threads 1 '" + path + "'" + quiet); });
+    const double redirected = SecondsOf([&] { RunCommand(runner + "- <'" + path + "'" + quiet); });
+    const double piped = SecondsOf([&] { RunCommand("cat '" + path + "' | " + runner.substr(5) + "-" + quiet); });
     state.SetIterationTime(file);
     state.counters["floor_s"] = floor;
     state.counters["execute_s"] = execute;
@@ -373,8 +364,7 @@ void Register() {
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMillisecond);
   for (std::int64_t bars : {1000000, 10000000}) {
-    // Paired's runs, seven, take each place in the order once at least.
-    const int repetitions = bars > 1000000 ? 7 : 14;
+    const int repetitions = bars > 1000000 ? 5 : 9;
     benchmark::RegisterBenchmark("Paired", BM_Paired)
         ->Arg(bars)
         ->Iterations(1)

@@ -180,13 +180,19 @@ const CMode Modes[] = {
     {"3 threads, general reader, 5-byte blocks", 3, 5, false, true},
 };
 
+// The one-pass reading a mode's ranges are held to.
+CReadOptions OnePass(const CMode& mode) {
+  CReadOptions one;
+  one.BlockSize = mode.BlockSize;
+  one.PlainRowFastPath = mode.FastPath;
+  one.JoinBars = mode.JoinBars;
+  return one;
+}
+
 TEST(RangeReaderTest, EveryCutGivesWhatOnePassGives) {
   for (const CCase& c : Cases()) {
     for (const CMode& mode : Modes) {
-      CReadOptions one;
-      one.BlockSize = mode.BlockSize;
-      one.PlainRowFastPath = mode.FastPath;
-      one.JoinBars = mode.JoinBars;
+      const CReadOptions one = OnePass(mode);
       const std::string expected = Outcome(c.Text, one);
       for (std::size_t range = 1; range <= c.Text.size(); ++range) {
         CReadOptions ranges = one;
@@ -205,10 +211,7 @@ TEST(RangeReaderTest, EveryBlockOfAPipeGivesWhatOnePassGives) {
   unsigned seed = 1;
   for (const CCase& c : Cases()) {
     for (const CMode& mode : Modes) {
-      CReadOptions one;
-      one.BlockSize = mode.BlockSize;
-      one.PlainRowFastPath = mode.FastPath;
-      one.JoinBars = mode.JoinBars;
+      const CReadOptions one = OnePass(mode);
       const std::string expected = Outcome(c.Text, one);
       EXPECT_EQ(PipeOutcome(c.Text, one, seed++), expected) << c.Name << ", " << mode.Name << ", one thread";
       for (std::size_t block = 1; block <= c.Text.size() + 1; ++block) {

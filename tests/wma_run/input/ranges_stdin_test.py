@@ -8,7 +8,8 @@ Standard input through a pipe is read in blocks, on the threads too: its
 table must equal the file's byte for byte, at one thread and at several, in
 blocks of a few bytes and in blocks of the size it chooses, and when its
 reader runs out of room for blocks or its threads out of memory; an error
-must be the one pass's, message, line, column and exit code.
+must be the one pass's, message, line, column and exit code. Blank lines
+before the header are let go as they are read, not held.
 
 Usage: ranges_stdin_test.py WMA_RUN_WITH_TEST_SEAMS
 """
@@ -107,6 +108,53 @@ with tempfile.TemporaryDirectory() as folder:
                 failures.append("%s through a pipe, %s: %r, expected %r" % (name, label, (got[0], got[1][:200], got[2]),
                                                                          (expected[0], expected[1][:200],
                                                                           expected[2])))
+
+
+
+# Measures one run from a small process of its own: a child's peak starts
+# at its parent's size (the kernel keeps it across exec), and this script
+# grows large.
+MEASURE = """
+import os, subprocess, sys
+runner, path, table = sys.argv[1:]
+cat = subprocess.Popen(["cat", path], stdout=subprocess.PIPE)
+with open(table, "wb") as out:
+    child = subprocess.Popen([runner, "-", "-o", "-"], stdin=cat.stdout, stdout=out, stderr=subprocess.DEVNULL)
+cat.stdout.close()
+_, status, usage = os.wait4(child.pid, 0)
+cat.wait()
+print(os.waitstatus_to_exitcode(status), usage.ru_maxrss * 1024)
+"""
+
+
+def peak_through_pipe(path):
+    """(exit code, table, peak resident bytes) of the default threads over a
+    pipe that cat fills from path, the peak the kernel's count (wait4)."""
+    table = path + ".table"
+    done = subprocess.run([sys.executable, "-c", MEASURE, RUNNER, path, table], capture_output=True, text=True,
+                          check=True, timeout=120)
+    code, peak = map(int, done.stdout.split())
+    with open(table, "rb") as made:
+        return code, made.read(), peak
+
+
+# Blank lines before the header are read once and let go: 64 MiB of them
+# through a pipe cost the run no more than a few blocks beside the same
+# rows without them, and the table is the same.
+with tempfile.TemporaryDirectory() as folder:
+    plain = os.path.join(folder, "rows.csv")
+    padded = os.path.join(folder, "padded.csv")
+    with open(plain, "w", newline="") as out:
+        out.write(large_good)
+    with open(padded, "w", newline="") as out:
+        out.write((" " * 1023 + "\n") * (64 << 10) + large_good)
+    base, padded_run = peak_through_pipe(plain), peak_through_pipe(padded)
+    if padded_run[:2] != base[:2] or base[0] != 0:
+        failures.append("blank lines before the header through a pipe change the table: exit %d, %d bytes; "
+                        "expected exit %d, %d bytes" % (padded_run[0], len(padded_run[1]), base[0], len(base[1])))
+    if padded_run[2] - base[2] > 16 << 20:
+        failures.append("64 MiB of blank lines through a pipe held %.1f MiB more than none" %
+                        ((padded_run[2] - base[2]) / 2**20))
 
 for failure in failures:
     print("FAIL: " + failure)

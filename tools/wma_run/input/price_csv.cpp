@@ -143,11 +143,17 @@ class CTableReader {
 
   void ReadHeader() {
     while (Records_.Next(Fields_) && IsBlankRecord(Fields_)) {
+      // No read goes back to the blank lines before the header: a pipe's
+      // window lets them go, so that a pipe of blank lines costs no more
+      // than a block however long it runs.
+      Input_.Release(Records_.Position());
     }
     Columns_ = MapColumns(Fields_, Input_.Name());
     if (!Columns_.Has(CloseColumn)) {
       // No record but blank ones (a quoted blank field is one), or bytes
-      // that are all blank when the header is lone CRs and spaces.
+      // that are all blank when the header is lone CRs and spaces; the rest
+      // of a pipe is then read once, not held.
+      if (Pipe_ != nullptr) Pipe_->StopFeeder();
       throw NoCloseColumn(Fields_, Columns_, Input_.Name(), Fields_.empty() || Records_.InputIsBlank());
     }
   }

@@ -83,11 +83,13 @@ class CTableReader {
     plan.RowsAt = rowsAt;
     plan.End = Pipe_ != nullptr ? 0 : Input_.SizeHint();
     plan.FirstLine = firstLine;
-    plan.RangeBytes =
-        Options_.RangeBytes != 0 ? Options_.RangeBytes : ChooseRangeBytes(plan.End - plan.RowsAt, Options_.Threads);
     if (Pipe_ != nullptr) {
+      // The window's blocks, of the size the options ask for, are the ranges.
       plan.RangeBytes = Pipe_->BlockBytes();
       plan.RangesAhead = Options_.Threads * PipeRangesAheadPerThread;
+    } else {
+      plan.RangeBytes =
+          Options_.RangeBytes != 0 ? Options_.RangeBytes : ChooseRangeBytes(plan.End - plan.RowsAt, Options_.Threads);
     }
     plan.Threads = Options_.Threads;
     plan.BlockSize = Options_.BlockSize;

@@ -86,8 +86,7 @@ class CRangeReader {
       }
       at = range.To;
       line += range.Lines;
-      for (const std::vector<CBar>& piece : range.Bars) bars += piece.size();
-      Keep(range);
+      bars += Keep(range);
       Checked(i, range);
       if (Plan_.Progress != nullptr) Plan_.Progress->Report("reading", bars, at, Plan_.End);
     }
@@ -336,15 +335,13 @@ class CRangeReader {
   // vector while the workers read on, in room for the rest of the input at
   // the rate of the bars so far and a quarter more: room that proves short
   // is made again (a copy), and room that cannot be had leaves the bars to
-  // grow in pieces, joined at the end.
-  void Keep(CRange& range) {
+  // grow in pieces, joined at the end. Returns the bars taken.
+  std::size_t Keep(CRange& range) {
     std::size_t count = 0;
     for (const std::vector<CBar>& piece : range.Bars) count += piece.size();
-    const std::uint64_t read = range.To - Plan_.RowsAt;
-    const std::uint64_t rest = Plan_.End - range.To;
     const std::size_t need = Bars_.size() + count;
-    const std::uint64_t more = BarsAtTheRateSoFar(rest, read, need);
     if (Joining_ && need > Bars_.Room()) {
+      const std::uint64_t more = BarsAtTheRateSoFar(Plan_.End - range.To, range.To - Plan_.RowsAt, need);
       try {
         Bars_.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(need + more + more / 4, MaxBars)));
       } catch (const std::bad_alloc&) {
@@ -362,6 +359,7 @@ class CRangeReader {
       }
     }
     range.Bars = CBarPieces();
+    return count;
   }
 
   const CByteSource& Input_;

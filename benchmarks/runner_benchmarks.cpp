@@ -162,39 +162,61 @@ double SecondsOf(const std::function<void()>& work) {
   return std::chrono::duration<double>(CClock::now() - start).count();
 }
 
+// A row of the file the benchmarks write, at at: its date text and its
+// five numbers (Open, High, Low, Close, Volume), parsed as the floors parse
+// them. Returns where the next row starts.
+const char* ParseFloorRow(const char* at, const char* end, std::string_view& date, double (&numbers)[5]) {
+  const char* const dateAt = at;
+  while (*at != ',') ++at;
+  date = std::string_view(dateAt, static_cast<std::size_t>(at - dateAt));
+  for (double& number : numbers) at = std::from_chars(at + 1, end, number).ptr;
+  return at + 1;
+}
+
+// The table's rows as the floors format them, into a block that goes
+// nowhere whenever it fills.
+class CFloorBlock {
+ public:
+  CFloorBlock() : Block_(1 << 20) {}
+  ~CFloorBlock() { benchmark::DoNotOptimize(Block_.data()); }
+
+  void Put(std::size_t bar, std::string_view date, double close, double wma) {
+    if (Block_.size() - Used_ < 128) {
+      benchmark::DoNotOptimize(Block_.data());
+      Used_ = 0;
+    }
+    char* out = Block_.data() + Used_;
+    out = std::to_chars(out, out + 20, bar).ptr;
+    *out++ = ',';
+    out = std::copy(date.begin(), date.end(), out);
+    *out++ = ',';
+    out = std::to_chars(out, out + MaxNumberText, close).ptr;
+    *out++ = ',';
+    out = std::to_chars(out, out + MaxNumberText, wma).ptr;
+    *out++ = '\n';
+    Used_ = static_cast<std::size_t>(out - Block_.data());
+  }
+
+ private:
+  std::vector<char> Block_;
+  std::size_t Used_ = 0;
+};
+
 // The floor of the runner's I/O over the file: its bytes in one read,
 // every number parsed with from_chars, the same table formatted with
 // to_chars into a block that goes nowhere.
 void IoFloor(const std::string& path, const std::vector<double>& wma) {
   std::size_t size = 0;
   const std::unique_ptr<char[]> text = ReadWhole(path, size);
-  std::vector<char> block(1 << 20);
-  std::size_t used = 0;
+  CFloorBlock block;
+  std::string_view date;
   double numbers[5];
   const char* at = std::find(text.get(), text.get() + size, '\n') + 1;
   const char* const end = text.get() + size;
   for (std::size_t bar = 0; at < end; ++bar) {
-    const char* const date = at;
-    while (*at != ',') ++at;
-    const std::string_view dateText(date, static_cast<std::size_t>(at - date));
-    for (double& number : numbers) at = std::from_chars(at + 1, end, number).ptr;
-    ++at;
-    if (block.size() - used < 128) {
-      benchmark::DoNotOptimize(block.data());
-      used = 0;
-    }
-    char* out = block.data() + used;
-    out = std::to_chars(out, out + 20, bar).ptr;
-    *out++ = ',';
-    out = std::copy(dateText.begin(), dateText.end(), out);
-    *out++ = ',';
-    out = std::to_chars(out, out + MaxNumberText, numbers[3]).ptr;
-    *out++ = ',';
-    out = std::to_chars(out, out + MaxNumberText, wma[bar]).ptr;
-    *out++ = '\n';
-    used = static_cast<std::size_t>(out - block.data());
+    at = ParseFloorRow(at, end, date, numbers);
+    block.Put(bar, date, numbers[3], wma[bar]);
   }
-  benchmark::DoNotOptimize(block.data());
 }
 
 // The floor of the runner's I/O on threads threads, as wma-run splits it:
@@ -229,13 +251,11 @@ void ThreadedIoFloor(const std::string& path, const std::vector<double>& wma, un
   onThreads([&](unsigned part) {
     CPart& mine = parts[part];
     mine.Closes.reserve(static_cast<std::size_t>(cuts[part + 1] - cuts[part]) / 32);
+    std::string_view date;
     double numbers[5];
     for (const char* at = cuts[part]; at < cuts[part + 1];) {
-      const char* const date = at;
-      while (*at != ',') ++at;
-      mine.Dates.emplace_back(date, static_cast<std::size_t>(at - date));
-      for (double& number : numbers) at = std::from_chars(at + 1, end, number).ptr;
-      ++at;
+      at = ParseFloorRow(at, end, date, numbers);
+      mine.Dates.push_back(date);
       mine.Closes.push_back(numbers[3]);
     }
   });
@@ -243,26 +263,9 @@ void ThreadedIoFloor(const std::string& path, const std::vector<double>& wma, un
     parts[part].First = parts[part - 1].First + parts[part - 1].Closes.size();
   onThreads([&](unsigned part) {
     const CPart& mine = parts[part];
-    std::vector<char> block(1 << 20);
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < mine.Closes.size(); ++i) {
-      const std::size_t bar = mine.First + i;
-      if (block.size() - used < 128) {
-        benchmark::DoNotOptimize(block.data());
-        used = 0;
-      }
-      char* out = block.data() + used;
-      out = std::to_chars(out, out + 20, bar).ptr;
-      *out++ = ',';
-      out = std::copy(mine.Dates[i].begin(), mine.Dates[i].end(), out);
-      *out++ = ',';
-      out = std::to_chars(out, out + MaxNumberText, mine.Closes[i]).ptr;
-      *out++ = ',';
-      out = std::to_chars(out, out + MaxNumberText, wma[bar]).ptr;
-      *out++ = '\n';
-      used = static_cast<std::size_t>(out - block.data());
-    }
-    benchmark::DoNotOptimize(block.data());
+    CFloorBlock block;
+    for (std::size_t i = 0; i < mine.Closes.size(); ++i)
+      block.Put(mine.First + i, mine.Dates[i], mine.Closes[i], wma[mine.First + i]);
   });
   munmap(mapped, size);
   close(descriptor);

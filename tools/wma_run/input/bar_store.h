@@ -32,9 +32,10 @@ class CBarStore {
 
   std::size_t size() const noexcept { return Size_; }
 
-  // Takes piece, emptied, as the room of its first piece, when it has more
-  // room than the store's first piece would: memory that another store
-  // had, given again. REQUIRES: the store is empty.
+  // Takes piece, emptied, as the room of its first piece, when it has at
+  // least the room the store's first piece would: memory that another
+  // store had, given again; a smaller piece is left to its owner. REQUIRES:
+  // the store is empty.
   void TakeRoom(std::vector<CBar>&& piece);
 
   // Makes the room of the one vector count bars in all: more room is made,

@@ -72,7 +72,7 @@ expect 1 "lone-cr\.csv:1:1: the file has a header but no bars: no line ending fo
 printf 'Date,Close,Volume\n"two\nlines",1\n' >"$work/spanning.csv"
 expect 1 "spanning\.csv:3:9: the row has 2 fields, the header 3" "$work/spanning.csv"
 printf 'Date,Close\n"a""b",1\n"a""b"\n' >"$work/quoted-short.csv"
-expect 1 "quoted-short\.csv:3:7: the row has 1 fields, the header 2" "$work/quoted-short.csv"
+expect 1 "quoted-short\.csv:3:7: the row has 1 field, the header 2" "$work/quoted-short.csv"
 expect 1 "^wma-run: /dev/zero:1:1: the line is longer than 64 MiB" /dev/zero
 { printf 'Close\n1\n'; head -c $(((64 << 20) + 1)) /dev/zero | tr '\0' x; printf '\n'; } >"$work/long-line.csv"
 expect 1 "long-line\.csv:3:1: the line is longer than 64 MiB" "$work/long-line.csv"

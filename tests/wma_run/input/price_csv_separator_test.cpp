@@ -107,7 +107,7 @@ TEST_P(SemicolonBadTest, EveryPathNamesLineAndColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Semicolons, SemicolonBadTest,
     ::testing::Values(BadCase{"CommaInANumber", "Date;Close\nd;1,5\n", "2:3", "Close is not a number: \"1,5\""},
-                      BadCase{"CommaBetweenNumbers", "Close;Open\n1,2\n", "2:4", "1 fields, the header 2"},
+                      BadCase{"CommaBetweenNumbers", "Close;Open\n1,2\n", "2:4", "1 field, the header 2"},
                       BadCase{"ColumnAfterACommaInADate", "Date;Close\nJan 2, 1985;x\n", "2:13",
                               "Close is not a number: \"x\""},
                       BadCase{"TooManyFields", "Date;Close\nd;1;2\n", "2:5", "3 fields, the header 2"},

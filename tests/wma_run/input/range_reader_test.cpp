@@ -60,7 +60,7 @@ const std::vector<CCase>& Cases() {
       {"a bad field after a quoted line end", "Date,Close\n\"a\nb\",1\n\"c\nd\",z\n",
        "error t.csv:5:4: Close is not a number: \"z\""},
       {"too few fields, where the row ends", "Date,Close\nd,1\nd\n",
-       "error t.csv:3:2: the row has 1 fields, the header 2"},
+       "error t.csv:3:2: the row has 1 field, the header 2"},
       {"too many fields, at the first extra", "Date,Close\nd,1,\n",
        "error t.csv:2:5: the row has 3 fields, the header 2"},
       {"a quote left open", "Close\n1\n\"2\n", "error t.csv:3:1: quoted field is not closed"},

@@ -58,7 +58,7 @@ The header
 Rows
 - Every record after the header that is not blank is a bar. A row with
   another number of fields than the header is refused, before its numbers
-  are read: "the row has N fields, the header M", where a row of too few
+  are read: "the row has N fields, the header M" ("1 field" for one), where a row of too few
   fields ends (after the bytes of its last field) and at the start of the
   first field past the header's for too many.
 - The Open, High, Low, Close and Volume fields are read as numbers, from
@@ -361,7 +361,8 @@ def read(data):
                 place = (fields[-1].end_line, fields[-1].end_column)
             else:
                 place = (fields[len(header)].line, fields[len(header)].column)
-            raise ModelError(*place, "the row has %d fields, the header %d" % (len(fields), len(header)))
+            raise ModelError(*place, "the row has %d field%s, the header %d"
+                             % (len(fields), "" if len(fields) == 1 else "s", len(header)))
         bar = Bar()
         for index, role in numbered:
             value, fault = number(fields[index].text)

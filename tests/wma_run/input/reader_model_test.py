@@ -132,7 +132,7 @@ EDGE_ROWS = number_rows() + [
     ("a lone quote at the end", 'Close\n1\n"', "error 3:1 quoted field is not closed"),
     # Too few, too many.
     ("too few fields", "Date,Open,Close\nd,1\n", "error 2:4 the row has 2 fields, the header 3"),
-    ("too few on the first row of many", "Date,Close\nd\ne,1\n", "error 2:2 the row has 1 fields, the header 2"),
+    ("too few on the first row of many", "Date,Close\nd\ne,1\n", "error 2:2 the row has 1 field, the header 2"),
     ("too few after quotes", 'Date,Open,Close\n"d""",1\n', "error 2:8 the row has 2 fields, the header 3"),
     ("too few after a spanning field", 'Date,Open,Close\n"long\nd",1\n', "error 3:5 the row has 2 fields"),
     ("too few with CRLF", "Date,Open,Close\r\nd,1\r\n", "error 2:4 the row has 2 fields"),

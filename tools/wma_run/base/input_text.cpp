@@ -71,7 +71,7 @@ std::string DisplayName(std::string_view name) {
   return Escaped(name.substr(0, MostBytes), false, false) + "...";
 }
 
-std::string PlaceInInput(std::string_view name, std::size_t line, std::size_t column) {
+std::string PlaceInInput(std::string_view name, std::uint64_t line, std::size_t column) {
   return DisplayName(name) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
 }
 

@@ -4,6 +4,7 @@
 #define WMA_TOOLS_WMA_RUN_BASE_INPUT_TEXT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,9 @@ std::string DisplayName(std::string_view name);
 
 // "NAME:LINE:COLUMN: ", the start of every message about a place in the
 // input called name (shown as DisplayName shows it). line and column are
-// 1-based, the column a byte position in its line.
-std::string PlaceInInput(std::string_view name, std::size_t line, std::size_t column);
+// 1-based, the column a byte position in its line. Lines are counted in
+// 64 bits in every build: an input may hold more than 2^32 of them.
+std::string PlaceInInput(std::string_view name, std::uint64_t line, std::size_t column);
 
 // A message as it may go to a terminal: control bytes but line feeds, and
 // bytes that are not UTF-8, as \xNN; nothing cut, backslashes as they are.

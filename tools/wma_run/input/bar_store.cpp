@@ -80,3 +80,9 @@ CBarPieces CBarStore::TakePieces() {
   Size_ = 0;
   return pieces;
 }
+
+std::size_t CountBars(const CBarPieces& pieces) noexcept {
+  std::size_t count = 0;
+  for (const std::vector<CBar>& piece : pieces) count += piece.size();
+  return count;
+}

@@ -17,6 +17,9 @@
 // Bars in order, in pieces of a bounded size.
 using CBarPieces = std::vector<std::vector<CBar>>;
 
+// How many bars pieces hold.
+std::size_t CountBars(const CBarPieces& pieces) noexcept;
+
 // The bars of pieces in one vector, each piece freed once it is copied (a
 // single piece is moved, not copied).
 std::vector<CBar> JoinBars(CBarPieces pieces);

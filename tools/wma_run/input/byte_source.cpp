@@ -47,16 +47,59 @@ CFileSource::~CFileSource() {
 }
 
 std::size_t CFileSource::Read(char* buffer, std::size_t size) {
-  const std::size_t count = std::fread(buffer, 1, size, File_);
-  if (count == 0 && std::ferror(File_)) throw CInputError(DisplayName(Name_) + ": cannot read: " + LastErrorReason());
+  if (Size_ == 0) {
+    std::size_t got = 0;
+    std::string reason;
+    const CReadResult result = ReadAsItComes(File_, buffer, size, nullptr, got, reason);
+    return Came(result, got, reason);
+  }
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, Size_ - Taken_));
+  if (want == 0) return 0;
+  const std::size_t count = std::fread(buffer, 1, want, File_);
+  if (count == 0) {
+    if (std::ferror(File_)) throw CInputError(DisplayName(Name_) + ": cannot read: " + LastErrorReason());
+    Shrank();
+  }
+  Taken_ += count;
   return count;
 }
 
-std::size_t CFileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+std::size_t CFileSource::ReadUnlessStopped(char* buffer, std::size_t size, const CReadStop& stop, bool& stopped) {
+  stopped = false;
+  if (Size_ != 0) return Read(buffer, size);
   std::size_t got = 0;
   std::string reason;
-  if (!ReadFileAt(File_, Start_ + offset, buffer, size, got, reason)) {
+  const CReadResult result = ReadAsItComes(File_, buffer, size, &stop, got, reason);
+  stopped = result == CReadResult::Stopped;
+  return Came(result, got, reason);
+}
+
+std::size_t CFileSource::Came(CReadResult result, std::size_t got, const std::string& reason) const {
+  switch (result) {
+    case CReadResult::Bytes:
+      return got;
+    case CReadResult::Failed:
+      throw CInputError(DisplayName(Name_) + ": cannot read: " + reason);
+    case CReadResult::End:
+    case CReadResult::Stopped:
+      break;
+  }
+  return 0;
+}
+
+void CFileSource::Shrank() const {
+  throw CInputError(DisplayName(Name_) + ": the file shrank to " + std::to_string(RegularFileSize(File_)) +
+                    " bytes while it was read");
+}
+
+std::size_t CFileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+  if (offset >= Size_) return 0;
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, Size_ - offset));
+  std::size_t got = 0;
+  std::string reason;
+  if (!ReadFileAt(File_, Start_ + offset, buffer, want, got, reason)) {
     throw CInputError(DisplayName(Name_) + ": cannot read: " + reason);
   }
+  if (got == 0 && want != 0) Shrank();
   return got;
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/wma_run/system/pipe_reads.h"
+
 // The name standard input goes by in every message.
 inline constexpr char StandardInputName[] = "standard input";
 
@@ -25,6 +27,15 @@ class CByteSource {
   // Copies up to size bytes into buffer and returns how many; 0 only at the
   // end. Throws CInputError when the bytes cannot be read.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // Read, for a reader that another thread may stop: a source whose bytes
+  // come as a writer sends them returns those that have come, and a Stop
+  // of stop ends its wait for the first: it then returns 0 with stopped
+  // set, having read nothing. Other sources read as Read does.
+  virtual std::size_t ReadUnlessStopped(char* buffer, std::size_t size, const CReadStop& stop, bool& stopped) {
+    (void)stop;
+    stopped = false;
+    return Read(buffer, size);
+  }
   // How many bytes the source holds in all when that is known beforehand
   // (text, a regular file), else 0.
   virtual std::uint64_t SizeHint() const noexcept { return 0; }
@@ -43,6 +54,10 @@ class CByteSource {
   // No ReadAt will ask for a byte before offset again: a source that holds
   // its bytes may free them. Safe to call beside ReadAt.
   virtual void Release(std::uint64_t offset) const { (void)offset; }
+  // The reader gives up: every ReadAt or BytesUpTo that waits for bytes,
+  // and every one after, throws instead. Safe to call beside ReadAt; a
+  // source whose reads never wait does nothing.
+  virtual void GiveUp() const {}
 };
 
 // The bytes of a source that can be read at an offset, from a given
@@ -82,6 +97,11 @@ class CTextSource : public CByteSource {
 };
 
 // The bytes of the file at path, or of standard input when path is "-".
+// A regular file is read up to the size it had when it was opened: rows
+// appended while it is read are not, and a file that shrinks before its
+// bytes are read is an error ("NAME: the file shrank to N bytes while it
+// was read"). Any other file (a pipe, a FIFO, a terminal) is read as its
+// bytes come, each read taking what has come.
 class CFileSource : public CByteSource {
  public:
   // path "-" is standard input, named StandardInputName. Throws CInputError
@@ -92,20 +112,26 @@ class CFileSource : public CByteSource {
   CFileSource& operator=(const CFileSource&) = delete;
 
   std::string Name() const override { return Name_; }
-  // Throws CInputError ("NAME: cannot read: REASON").
+  // Throws CInputError ("NAME: cannot read: REASON", or the file shrank).
   std::size_t Read(char* buffer, std::size_t size) override;
+  std::size_t ReadUnlessStopped(char* buffer, std::size_t size, const CReadStop& stop, bool& stopped) override;
   std::uint64_t SizeHint() const noexcept override { return Size_; }
   // A regular file's bytes, standard input's included when it is one.
   bool CanReadAt() const noexcept override { return Size_ != 0; }
-  // Throws CInputError ("NAME: cannot read: REASON").
+  // Throws CInputError ("NAME: cannot read: REASON", or the file shrank).
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const override;
 
  private:
+  // What a read as the bytes come gave, or the error it throws.
+  std::size_t Came(CReadResult result, std::size_t got, const std::string& reason) const;
+  [[noreturn]] void Shrank() const;
+
   std::string Name_;
   std::FILE* File_;
   bool Owned_;               // false for standard input
   std::uint64_t Start_ = 0;  // where in the file the source's first byte is
   std::uint64_t Size_;       // the bytes from Start_ to the end
+  std::uint64_t Taken_ = 0;  // the bytes Read has taken
 };
 
 #endif  // WMA_TOOLS_WMA_RUN_INPUT_BYTE_SOURCE_H_

@@ -34,7 +34,7 @@ struct CColumnMap {
   std::vector<double CBar::*> Numbers;
   // The column name of each field that holds a number; null for the rest.
   std::vector<const char*> NumberNames;
-  std::size_t HeaderLine = 1;  // where the header starts
+  std::uint64_t HeaderLine = 1;  // where the header starts
   // What a file with this header may really be when it gives no bars (the
   // lines end in lone CRs, the text is UTF-16), for the end of a message;
   // empty when nothing is suspected.

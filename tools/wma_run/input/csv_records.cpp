@@ -45,7 +45,7 @@ char CheckedSeparator(char separator) {
 CRecordReader::CRecordReader(CByteSource& input, std::size_t blockSize, char separator)
     : Input_(input), Ends_(CheckedSeparator(separator)), Block_((blockSize < 4 ? 4 : blockSize) + 1, '\n') {}
 
-CRecordReader::CRecordReader(CByteSource& input, std::size_t blockSize, char separator, std::size_t firstLine)
+CRecordReader::CRecordReader(CByteSource& input, std::size_t blockSize, char separator, std::uint64_t firstLine)
     : CRecordReader(input, blockSize, separator) {
   Started_ = true;
   Line_ = RecordLine_ = firstLine;
@@ -79,11 +79,12 @@ CRecordReader::CParse CRecordReader::Parse(std::vector<CField>& fields) {
   const char* const end = block + End_;
   const char* p = block + At_;
   const char* lineStart = p;
-  std::size_t line = Line_;
+  const char* lineEnd = end;  // where the record's line end starts, or the input's end
+  std::uint64_t line = Line_;
   for (;;) {
     const char* const begin = p;
     const std::size_t column = static_cast<std::size_t>(p - lineStart) + 1;
-    const std::size_t fieldLine = line;
+    const std::uint64_t fieldLine = line;
     const bool quoted = p < end && *p == '"';
     if (quoted) {
       ++p;
@@ -136,8 +137,11 @@ CRecordReader::CParse CRecordReader::Parse(std::vector<CField>& fields) {
     if (separator == Ends_.Separator()) continue;
     if (separator == '\r' && p < end && *p == '\n') ++p;
     ++line;
+    lineEnd = p - (separator == '\r' ? 2 : 1);
     break;
   }
+  // The limit counts the record's bytes without its line end.
+  if (static_cast<std::size_t>(lineEnd - (block + At_)) > MaxRecordBytes) throw TooLong(Line_);
   fields.resize(count);
   At_ = static_cast<std::size_t>(p - block);
   Line_ = line;
@@ -153,20 +157,30 @@ bool CRecordReader::Refill() {
   }
   At_ = 0;
   End_ = kept;
-  // A record longer than the block.
+  // A record longer than the block: room for twice as much, up to the
+  // longest record and its CRLF, filled before the record is parsed again,
+  // so that a long record costs parses of doubling length, not one parse
+  // for each of the source's reads.
+  bool fill = false;
   if (End_ + 1 == Block_.size()) {
-    if (kept > MaxRecordBytes) {
-      throw CInputError(PlaceInInput(Input_.Name(), Line_, 1) + "the line is longer than 64 MiB (" +
-                        std::to_string(MaxRecordBytes) + " bytes), the most a row may hold");
-    }
-    Block_.resize(std::min(Block_.size() * 2, MaxRecordBytes + 2));
+    if (kept > MaxRecordBytes + 1) throw TooLong(Line_);
+    Block_.resize(std::min(Block_.size() * 2, MaxRecordBytes + 3));
+    fill = true;
   }
-  const std::size_t got = Input_.Read(Block_.data() + End_, Block_.size() - 1 - End_);
-  End_ += got;
-  BytesRead_ += got;
+  std::size_t got = 0;
+  do {
+    got = Input_.Read(Block_.data() + End_, Block_.size() - 1 - End_);
+    End_ += got;
+    BytesRead_ += got;
+  } while (fill && got != 0 && End_ + 1 < Block_.size());
   Block_[End_] = '\n';
   if (got == 0) AtEnd_ = true;
-  return got != 0;
+  return End_ != kept;
+}
+
+CInputError CRecordReader::TooLong(std::uint64_t line) const {
+  return CInputError(PlaceInInput(Input_.Name(), line, 1) + "the line is longer than 64 MiB (" +
+                     std::to_string(MaxRecordBytes) + " bytes), the most a row may hold");
 }
 
 void CRecordReader::CheckBlank(std::size_t upTo) {

@@ -18,13 +18,15 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/input/byte_source.h"
 
 // The UTF-8 byte-order mark, which the reader skips at the start.
 inline constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
-// The most bytes a record may hold: no price bar comes near it, and an
-// input without line ends (/dev/zero) is refused before it fills memory.
+// The most bytes a record may hold, its line end not counted: no price bar
+// comes near it, and an input without line ends (/dev/zero) is refused
+// before it fills memory.
 inline constexpr std::size_t MaxRecordBytes = std::size_t{64} << 20;
 
 // A field of a record: a value that owns its text.
@@ -32,11 +34,11 @@ struct CField {
   // The text as CSV means it: outer quotes removed, doubled quotes made
   // single, and what follows the closing quote up to the separator kept.
   std::string Text;
-  std::size_t Line = 1;
+  std::uint64_t Line = 1;
   std::size_t Column = 1;  // 1-based byte position in its line
   // Where the field's bytes end, its separator excluded: the line (later
   // than Line when a quoted field spans lines) and the column after them.
-  std::size_t EndLine = 1;
+  std::uint64_t EndLine = 1;
   std::size_t EndColumn = 1;
 };
 
@@ -79,7 +81,7 @@ class CRecordReader {
   CRecordReader(CByteSource& input, std::size_t blockSize, char separator);
   // The same for input that starts at a record inside a larger text, on
   // the line firstLine of it (from 1), where no byte-order mark is skipped.
-  CRecordReader(CByteSource& input, std::size_t blockSize, char separator, std::size_t firstLine);
+  CRecordReader(CByteSource& input, std::size_t blockSize, char separator, std::uint64_t firstLine);
 
   // Puts the next record's fields in fields (reusing their storage); false,
   // fields empty, at the end of the input. Throws CInputError for a quoted
@@ -103,9 +105,9 @@ class CRecordReader {
   const CFieldEnds& FieldEnds() const noexcept { return Ends_; }
 
   // The line where the last record read starts.
-  std::size_t RecordLine() const noexcept { return RecordLine_; }
+  std::uint64_t RecordLine() const noexcept { return RecordLine_; }
   // The line where the next record starts.
-  std::size_t NextLine() const noexcept { return Line_; }
+  std::uint64_t NextLine() const noexcept { return Line_; }
   // Bytes of the input up to the end of the last record read, the order
   // mark included.
   std::uint64_t Position() const noexcept { return BytesRead_ - (End_ - At_); }
@@ -122,6 +124,8 @@ class CRecordReader {
   bool Refill();
   // Notes whether Block_ holds anything but blanks before upTo.
   void CheckBlank(std::size_t upTo);
+  // The error for a record past MaxRecordBytes that starts on line.
+  CInputError TooLong(std::uint64_t line) const;
 
   CByteSource& Input_;
   const CFieldEnds Ends_;
@@ -130,8 +134,8 @@ class CRecordReader {
   std::size_t End_ = 0;      // bytes of Block_ filled
   bool AtEnd_ = false;       // the input has no more bytes after End_
   bool Started_ = false;
-  std::size_t Line_ = 1;
-  std::size_t RecordLine_ = 1;
+  std::uint64_t Line_ = 1;
+  std::uint64_t RecordLine_ = 1;
   std::uint64_t BytesRead_ = 0;
   std::size_t BlankChecked_ = 0;  // Block_ checked for blanks up to here
   bool OnlyBlank_ = true;         // no byte checked so far is other than blank

@@ -19,8 +19,19 @@ CPipeWindow::~CPipeWindow() {
     const std::lock_guard<std::mutex> lock(Mutex_);
     Stopping_ = true;
   }
+  Stop_.Stop();
   Wanted_.notify_all();
   if (Feeder_.joinable()) Feeder_.join();
+}
+
+void CPipeWindow::GiveUp() const {
+  {
+    const std::lock_guard<std::mutex> lock(Mutex_);
+    Stopping_ = GivenUp_ = true;
+  }
+  Stop_.Stop();
+  Wanted_.notify_all();
+  Came_.notify_all();
 }
 
 bool CPipeWindow::OnePassWithin(std::uint64_t bytes) {
@@ -60,8 +71,10 @@ void CPipeWindow::StopFeeder() {
     const std::lock_guard<std::mutex> lock(Mutex_);
     Stopping_ = true;
   }
+  Stop_.Stop();
   Wanted_.notify_all();
   if (Feeder_.joinable()) Feeder_.join();
+  Stop_.Reset();
   {
     const std::lock_guard<std::mutex> lock(Mutex_);
     if (!Direct_) DirectAt_ = Arrived_;
@@ -82,7 +95,7 @@ void CPipeWindow::Feed() {
 }
 
 bool CPipeWindow::ReadMore(std::unique_lock<std::mutex>& lock) const {
-  if (Ended_ || Fault_ || NoRoom_) return false;
+  if (Ended_ || Fault_ || NoRoom_ || GivenUp_) return false;
   const std::size_t fill = static_cast<std::size_t>(Arrived_ % BlockBytes_);
   if (fill == 0) {
     std::unique_ptr<char[]> block;
@@ -110,9 +123,10 @@ bool CPipeWindow::ReadMore(std::unique_lock<std::mutex>& lock) const {
   // never released: it stays while the lock is not held.
   char* const into = Blocks_.back().get() + fill;
   std::size_t got = 0;
+  bool stopped = false;
   lock.unlock();
   try {
-    got = Input_.Read(into, BlockBytes_ - fill);
+    got = Input_.ReadUnlessStopped(into, BlockBytes_ - fill, Stop_, stopped);
   } catch (...) {
     lock.lock();
     Fault_ = std::current_exception();
@@ -120,6 +134,11 @@ bool CPipeWindow::ReadMore(std::unique_lock<std::mutex>& lock) const {
     return false;
   }
   lock.lock();
+  if (stopped) {
+    // Nothing was taken: the input's next byte is still Arrived_.
+    if (fill == 0) Blocks_.pop_back();
+    return false;
+  }
   if (got == 0) {
     // A block made for bytes that never came goes.
     if (fill == 0) Blocks_.pop_back();
@@ -131,7 +150,7 @@ bool CPipeWindow::ReadMore(std::unique_lock<std::mutex>& lock) const {
 }
 
 void CPipeWindow::WaitFor(std::uint64_t offset, bool wanting, std::unique_lock<std::mutex>& lock) const {
-  while (offset >= Arrived_ && !Ended_ && !Fault_ && !NoRoom_ && !Direct_) {
+  while (offset >= Arrived_ && !Ended_ && !Fault_ && !NoRoom_ && !Direct_ && !GivenUp_) {
     if (wanting && WantedUpTo_ <= offset) {
       WantedUpTo_ = offset + 1;
       Wanted_.notify_all();
@@ -155,6 +174,7 @@ std::size_t CPipeWindow::ReadAt(std::uint64_t offset, char* buffer, std::size_t 
   } else if (!Direct_) {
     ReadHere(offset, lock);
   }
+  if (GivenUp_) throw std::runtime_error("the pipe's reader gave up");
   if (offset < Arrived_) {
     const char* const block = Blocks_[static_cast<std::size_t>(offset / BlockBytes_ - First_)].get();
     const std::size_t in = static_cast<std::size_t>(offset % BlockBytes_);
@@ -188,6 +208,7 @@ std::uint64_t CPipeWindow::BytesUpTo(std::uint64_t offset) const {
   if (offset == 0) return 0;
   std::unique_lock<std::mutex> lock(Mutex_);
   WaitFor(offset - 1, false, lock);
+  if (GivenUp_) throw std::runtime_error("the pipe's reader gave up");
   if (offset <= Arrived_) return offset;
   // A fault shows where a read reaches it, after the faults of the rows
   // before.

@@ -30,7 +30,7 @@ class CPipeWindow : public CByteSource {
   // Blocks of blockBytes bytes, the feeder holding at most windowBlocks of
   // them past the oldest held. REQUIRES: blockBytes >= 1, windowBlocks >= 2.
   CPipeWindow(CByteSource& input, std::size_t blockBytes, std::size_t windowBlocks);
-  // Stops the feeder, which may first finish the read it is in.
+  // Stops the feeder, at once when it waits for bytes that have not come.
   ~CPipeWindow() override;
   CPipeWindow(const CPipeWindow&) = delete;
   CPipeWindow& operator=(const CPipeWindow&) = delete;
@@ -48,7 +48,8 @@ class CPipeWindow : public CByteSource {
   // Starts the feeder; false when it cannot start, or when the window
   // already reads on from the input itself: one pass is then to read.
   bool StartFeeder();
-  // Stops the feeder, once its current read is done, for good: from then on
+  // Stops the feeder for good (a read it waits in ends at once, having
+  // taken nothing): from then on
   // a read at the end of the bytes that came takes the next bytes of the
   // input itself, without holding them, so that one reader may go on in
   // order past the window. REQUIRES: no other thread reads the window.
@@ -71,6 +72,10 @@ class CPipeWindow : public CByteSource {
   std::uint64_t BytesUpTo(std::uint64_t offset) const override;
   // No read will reach a byte before offset again: frees the blocks below.
   void Release(std::uint64_t offset) const override;
+  // Stops the feeder's read and every wait for bytes, now and later: each
+  // throws instead, so that the readers of a failed run end though the
+  // writer stalls.
+  void GiveUp() const override;
 
  private:
   void Feed();
@@ -104,6 +109,9 @@ class CPipeWindow : public CByteSource {
   mutable bool NoRoom_ = false;       // no block could be had, or the feeder was stopped
   mutable std::exception_ptr Fault_;  // what the input threw, where it failed
   mutable bool Stopping_ = false;
+  mutable bool GivenUp_ = false;
+  // Ends a read of the input that waits on its writer, for Stopping_.
+  mutable CReadStop Stop_;
   bool Feeding_ = false;                // the feeder has started
   mutable bool Direct_ = false;         // no feeder: a read at DirectAt_ takes the input's bytes itself
   mutable std::uint64_t DirectAt_ = 0;  // where the input's next byte is, once Direct_

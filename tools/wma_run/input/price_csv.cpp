@@ -40,7 +40,7 @@ class CTableReader {
       ReadInOnePass(Records_, 0, table);
     } else {
       const std::uint64_t rowsAt = Records_.Position();
-      const std::size_t firstLine = Records_.NextLine();
+      const std::uint64_t firstLine = Records_.NextLine();
       try {
         ReadInRanges(rowsAt, firstLine, table);
       } catch (const std::bad_alloc&) {
@@ -62,23 +62,21 @@ class CTableReader {
   }
 
  private:
-  std::string Where(std::size_t line, std::size_t column) const { return PlaceInInput(Input_.Name(), line, column); }
+  std::string Where(std::uint64_t line, std::size_t column) const { return PlaceInInput(Input_.Name(), line, column); }
 
   // Whether the rows are read on several threads: an input that can be read
-  // at an offset, with rows enough, and too few bytes to hold more bars
-  // than a data object does (a bar takes two bytes at least), so that each
-  // range may count its own.
-  // A pipe is read in ranges when its feeder starts.
+  // at an offset, with rows enough. A pipe is read in ranges when its
+  // feeder starts.
   bool InRanges() const {
     if (Pipe_ != nullptr) return Options_.Threads >= 2 && Pipe_->StartFeeder();
     const std::uint64_t size = Input_.SizeHint();
     const std::uint64_t at = Records_.Position();
-    if (Options_.Threads < 2 || !Input_.CanReadAt() || size <= at || size / 2 >= MaxBars) return false;
+    if (Options_.Threads < 2 || !Input_.CanReadAt() || size <= at) return false;
     return Options_.RangeBytes != 0 || size - at >= RangeReadingFrom;
   }
 
   // Reads the rows, which start at byte rowsAt on line firstLine, in ranges.
-  void ReadInRanges(std::uint64_t rowsAt, std::size_t firstLine, CPriceTable& table) {
+  void ReadInRanges(std::uint64_t rowsAt, std::uint64_t firstLine, CPriceTable& table) {
     CRangePlan plan;
     plan.RowsAt = rowsAt;
     plan.End = Pipe_ != nullptr ? 0 : Input_.SizeHint();
@@ -120,6 +118,7 @@ class CTableReader {
   void ReadInOnePass(CRecordReader& records, std::uint64_t offset, CPriceTable& table, CBarPieces before = {}) {
     CBarRoom room(Input_.SizeHint(), offset + records.Position(), Columns_.Columns, Options_.JoinBars);
     CRowReader rows(Columns_, Input_.Name(), Options_.PlainRowFastPath);
+    rows.CountFrom(CountBars(before));
     CBarStore bars;
     for (;;) {
       const std::size_t count = bars.size();

@@ -34,7 +34,7 @@ struct CRange {
   // line ends, and what it holds.
   std::uint64_t From = 0;
   std::uint64_t To = 0;
-  std::size_t Lines = 0;
+  std::uint64_t Lines = 0;
   CBarPieces Bars;
   CDateTexts Dates;
 };
@@ -56,11 +56,24 @@ class CRangeReader {
   ~CRangeReader() { StopWorkers(); }
 
   CRowsRead Read() {
+    try {
+      return ReadAll();
+    } catch (...) {
+      // A worker may wait on bytes that a stalled writer never sends: the
+      // input stops its waits, so that the workers end and the error shows.
+      Input_.GiveUp();
+      StopWorkers();
+      throw;
+    }
+  }
+
+ private:
+  CRowsRead ReadAll() {
     // The header's bytes are read.
     Input_.Release(Plan_.RowsAt);
     Start();
     std::uint64_t at = Plan_.RowsAt;
-    std::size_t line = Plan_.FirstLine;
+    std::uint64_t line = Plan_.FirstLine;
     std::size_t bars = 0;  // kept so far, joined or not
     for (std::size_t i = 0;; ++i) {
       CRange* next = nullptr;
@@ -79,10 +92,12 @@ class CRangeReader {
         std::unique_lock<std::mutex> lock(Mutex_);
         Finished_.wait(lock, [&range] { return range.State.load() != Claimed; });
       }
-      // A guess that missed, a fault, a range handed back: read again from
-      // where the range really starts; a fault then throws as one pass does.
-      if (mine || range.State.load() != WasRead || range.From != at) {
-        if (!ReadHere(range, at, line)) break;
+      // A guess that missed, a fault, a range handed back, a range past the
+      // most bars: read again from where the range really starts, after the
+      // bars before; a fault then throws as one pass does.
+      if (mine || range.State.load() != WasRead || range.From != at ||
+          bars + CountBars(range.Bars) > MaxBarsInAVector) {
+        if (!ReadHere(range, at, line, bars)) break;
       }
       at = range.To;
       line += range.Lines;
@@ -112,7 +127,6 @@ class CRangeReader {
     return rows;
   }
 
- private:
   void StopWorkers() {
     {
       const std::lock_guard<std::mutex> lock(Mutex_);
@@ -124,19 +138,20 @@ class CRangeReader {
     Spare_.clear();
   }
 
-  // Reads range on the calling thread. Out of memory there, it stops the
+  // Reads range on the calling thread, after barsBefore bars. Out of
+  // memory there, it stops the
   // workers, whose stacks and blocks are then given back, and tries once
   // more alone. Out of memory again on an input that cannot be read again
   // from its start (Plan_.End 0), it leaves the rows from from on unread
   // and returns false.
-  bool ReadHere(CRange& range, std::uint64_t from, std::size_t firstLine) {
+  bool ReadHere(CRange& range, std::uint64_t from, std::uint64_t firstLine, std::size_t barsBefore) {
     try {
       try {
-        ReadFrom(range, from, firstLine);
+        ReadFrom(range, from, firstLine, barsBefore);
       } catch (const std::bad_alloc&) {
         if (Threads_.empty()) throw;
         StopWorkers();
-        ReadFrom(range, from, firstLine);
+        ReadFrom(range, from, firstLine, barsBefore);
       }
     } catch (const std::bad_alloc&) {
       if (Plan_.End != 0) throw;
@@ -223,7 +238,7 @@ class CRangeReader {
       int state = WasRead;
       try {
         test_seams::BeforeRangeRead(worker, read++);
-        ReadFrom(range, i == 0 ? Plan_.RowsAt : Guess(range), 1);
+        ReadFrom(range, i == 0 ? Plan_.RowsAt : Guess(range), 1, 0);
       } catch (const std::bad_alloc&) {
         state = HandedBack;
       } catch (...) {
@@ -255,8 +270,9 @@ class CRangeReader {
   }
 
   // Reads the records of range that start from from up to its end, the
-  // first on line firstLine, into the range.
-  void ReadFrom(CRange& range, std::uint64_t from, std::size_t firstLine) {
+  // first on line firstLine, into the range; barsBefore bars come before
+  // them, as far as the reader knows.
+  void ReadFrom(CRange& range, std::uint64_t from, std::uint64_t firstLine, std::size_t barsBefore) {
     CBarStore bars(PieceBars(range.End - range.Begin));
     {
       const std::lock_guard<std::mutex> lock(SpareMutex_);
@@ -267,7 +283,7 @@ class CRangeReader {
     }
     CDateTexts dates;
     std::uint64_t to = from;
-    std::size_t lines = 0;
+    std::uint64_t lines = 0;
     if (from < range.End) {
       COffsetSource source(Input_, from);
       // Blocks of 64 KiB at most: each thread holds one, and the bytes are
@@ -275,6 +291,7 @@ class CRangeReader {
       const std::uint64_t block = std::min<std::uint64_t>({Plan_.BlockSize, range.End - from + 4096, 1 << 16});
       CRecordReader records(source, static_cast<std::size_t>(block), Plan_.Separator, firstLine);
       CRowReader rows(Columns_, Name_, Plan_.PlainRowFastPath);
+      rows.CountFrom(barsBefore);
       while (from + records.Position() < range.End && rows.ReadRecord(records, bars, dates)) {
       }
       to = from + records.Position();
@@ -337,13 +354,12 @@ class CRangeReader {
   // is made again (a copy), and room that cannot be had leaves the bars to
   // grow in pieces, joined at the end. Returns the bars taken.
   std::size_t Keep(CRange& range) {
-    std::size_t count = 0;
-    for (const std::vector<CBar>& piece : range.Bars) count += piece.size();
+    const std::size_t count = CountBars(range.Bars);
     const std::size_t need = Bars_.size() + count;
     if (Joining_ && need > Bars_.Room()) {
       const std::uint64_t more = BarsAtTheRateSoFar(Plan_.End - range.To, range.To - Plan_.RowsAt, need);
       try {
-        Bars_.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(need + more + more / 4, MaxBars)));
+        Bars_.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(need + more + more / 4, MaxBarsInAVector)));
       } catch (const std::bad_alloc&) {
         StopJoining();
       } catch (const std::length_error&) {

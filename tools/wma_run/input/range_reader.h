@@ -43,7 +43,7 @@ struct CRangePlan {
   // The input's size; 0 for an input that arrives as it is read (a pipe
   // read ahead in blocks, pipe_window.h), whose end is known once it came.
   std::uint64_t End = 0;
-  std::size_t FirstLine = 1;        // the line RowsAt is on
+  std::uint64_t FirstLine = 1;       // the line RowsAt is on
   std::uint64_t RangeBytes = 1;     // bytes of each range but the last, at least 1
   unsigned Threads = 2;             // threads that read, the calling one included
   std::size_t BlockSize = 1 << 20;  // bytes a range's reader takes at a time, at most
@@ -69,7 +69,7 @@ struct CRowsRead {
   // is left for one pass to read.
   bool RestUnread = false;
   std::uint64_t RestAt = 0;
-  std::size_t RestLine = 0;
+  std::uint64_t RestLine = 0;
 };
 
 // Reads the rows of input from plan.RowsAt to plan.End on plan.Threads

@@ -9,11 +9,12 @@
 #include "tools/wma_run/input/plain_rows.h"
 
 bool CRowReader::ReadRecord(CRecordReader& records, CBarStore& bars, CDateTexts& dates) {
-  // Rows past the most bars go to the general path, which refuses them.
-  if (FastPath_ && bars.size() < MaxBars) {
+  // Rows past the most bars, and rows too long to be sure of, go to the
+  // general path, which refuses them.
+  if (FastPath_ && Before_ + bars.size() < MaxBarsInAVector) {
     CPlainRow plain;
     const std::size_t size = ReadPlainRow(records.Buffered(), Columns_, records.FieldEnds(), plain);
-    if (size != 0) {
+    if (size != 0 && size <= MaxRecordBytes) {
       records.SkipLine(size);
       AddBar(plain.Bar, plain.Date, plain.Time, bars, dates);
       return true;
@@ -26,7 +27,7 @@ bool CRowReader::ReadRecord(CRecordReader& records, CBarStore& bars, CDateTexts&
 
 bool IsBlankRecord(const std::vector<CField>& fields) { return fields.size() == 1 && Trim(fields[0].Text).empty(); }
 
-void CRowReader::ReadRow(std::size_t line, CBarStore& bars, CDateTexts& dates) {
+void CRowReader::ReadRow(std::uint64_t line, CBarStore& bars, CDateTexts& dates) {
   const std::size_t columns = Columns_.Columns;
   if (Fields_.size() != columns) {
     // Too few: where the row ends, after its last field; too many: where
@@ -34,10 +35,15 @@ void CRowReader::ReadRow(std::size_t line, CBarStore& bars, CDateTexts& dates) {
     const bool few = Fields_.size() < columns;
     const CField& field = few ? Fields_.back() : Fields_[columns];
     throw CInputError(PlaceInInput(Name_, few ? field.EndLine : field.Line, few ? field.EndColumn : field.Column) +
-                      "the row has " + std::to_string(Fields_.size()) + " fields, the header " +
-                      std::to_string(columns));
+                      "the row has " + std::to_string(Fields_.size()) + (Fields_.size() == 1 ? " field" : " fields") +
+                      ", the header " + std::to_string(columns));
   }
-  if (bars.size() >= MaxBars) throw CInputError(PlaceInInput(Name_, line, 1) + "more bars than a data object holds");
+  const std::size_t held = Before_ + bars.size();
+  if (held >= MaxBars) throw CInputError(PlaceInInput(Name_, line, 1) + "more bars than a data object holds");
+  if (held >= MaxBarsInAVector) {
+    throw COutOfMemory(PlaceInInput(Name_, line, 1) + "out of memory: this build holds at most " +
+                       std::to_string(MaxBarsInAVector) + " bars, the most one vector of them can hold");
+  }
   // From left to right, so that the first faulty field is the one named.
   CBar bar;
   for (std::size_t i = 0; i < columns; ++i) {

@@ -9,6 +9,7 @@
 #ifndef WMA_TOOLS_WMA_RUN_INPUT_ROW_READER_H_
 #define WMA_TOOLS_WMA_RUN_INPUT_ROW_READER_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -24,6 +25,11 @@
 
 // The most bars a data object holds.
 inline constexpr std::size_t MaxBars = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+// The most bars one vector of bars can hold in this build: fewer than
+// MaxBars where a vector spans at most half the address space (38,347,922
+// on 32-bit x86).
+inline constexpr std::size_t MaxBarsInAVector =
+    std::min<std::size_t>(MaxBars, static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(CBar));
 
 // True when fields, a record's, make a blank line: one field, empty or only
 // spaces and tabs, quoted or not.
@@ -42,17 +48,22 @@ class CRowReader {
   // at the end of the input.
   // Throws CInputError ("NAME:LINE:COL: ...") for a row with too few or too
   // many fields, a used field that is no number, a bar past MaxBars, and
-  // what records throws.
+  // what records throws; COutOfMemory for a bar past MaxBarsInAVector.
   bool ReadRecord(CRecordReader& records, CBarStore& bars, CDateTexts& dates);
 
+  // The bars of the input before those this reader reads, which the
+  // limits above count too.
+  void CountFrom(std::size_t barsBefore) noexcept { Before_ = barsBefore; }
+
  private:
-  void ReadRow(std::size_t line, CBarStore& bars, CDateTexts& dates);
+  void ReadRow(std::uint64_t line, CBarStore& bars, CDateTexts& dates);
   void AddBar(CBar& bar, std::string_view date, std::string_view time, CBarStore& bars, CDateTexts& dates);
 
   const CColumnMap& Columns_;
   const std::string Name_;
   const bool FastPath_;
   const bool HasDates_;
+  std::size_t Before_ = 0;
   std::vector<CField> Fields_;
   std::string Stamp_;  // a bar's date and time, joined
 };

@@ -1,0 +1,116 @@
+"""The reader against inputs a hostile user brings, at one thread and at
+several, each run under a time limit of its own so that a hang fails in
+seconds:
+
+- a bad row through a pipe whose writer then stalls, holding the pipe open:
+  the error is reported, and the run ends, within a second;
+- one long record through a pipe: the threads take at most about what one
+  thread takes, and a record twice as long about twice the time (a reader
+  that parsed the record again after each of the pipe's blocks took ten
+  times as long on threads, and four times for twice the length);
+- with BIG_BARS, more bars than one vector holds in a 32-bit build: exit 6
+  and a message naming the limit.
+
+Usage: hostile_input_test.py WMA_RUN [BIG_BARS]
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+RUNNER = sys.argv[1]
+BIG_BARS = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+failures = []
+
+ROWS = "".join("2000-01-%02d,%d.25,n\n" % (i % 28 + 1, 100 + i % 50) for i in range(70000))
+HEADER = "Date,Close,Note\n"
+
+
+def stalled_pipe(threads):
+    """The bad row among the first rows, then a writer that sends no more
+    and keeps the pipe open until the run has ended."""
+    rows = ROWS.splitlines(keepends=True)
+    rows[4] = "2000-01-05,x,n\n"
+    runner = subprocess.Popen([RUNNER, "--threads", str(threads), "-"], stdin=subprocess.PIPE,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    start = time.monotonic()
+    runner.stdin.write((HEADER + "".join(rows)).encode())
+    runner.stdin.flush()
+    try:
+        status = runner.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        runner.kill()
+        runner.wait()
+        failures.append("threads %d: the run still waits on the stalled pipe after 5 s" % threads)
+        return
+    finally:
+        runner.stdin.close()
+    took = time.monotonic() - start
+    message = runner.stderr.read().decode()
+    if status != 1 or "standard input:6:12: Close is not a number: \"x\"" not in message:
+        failures.append("threads %d: exit %d, %r" % (threads, status, message))
+    if took > 1.0:
+        failures.append("threads %d: the error came %.2f s after the bad row" % (threads, took))
+
+
+def piped_seconds(path, threads):
+    """The least of three runs of the file through a pipe, in seconds."""
+    best = None
+    for _ in range(3):
+        start = time.monotonic()
+        with subprocess.Popen(["cat", path], stdout=subprocess.PIPE) as cat:
+            done = subprocess.run([RUNNER, "--threads", str(threads), "-"], stdin=cat.stdout,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+            cat.stdout.close()
+        took = time.monotonic() - start
+        if done.returncode != 0:
+            failures.append("%s at %d threads: exit %d, %r" % (path, threads, done.returncode, done.stderr))
+        best = took if best is None else min(best, took)
+    return best
+
+
+def long_record(folder):
+    seconds = {}
+    for mib in (24, 48):
+        path = os.path.join(folder, "long-%d.csv" % mib)
+        with open(path, "w") as out:
+            out.write(HEADER + ROWS[:len(ROWS) // 2] + "2000-02-01,1.5," + "y" * (mib << 20) + "\n"
+                      + ROWS[len(ROWS) // 2:])
+        for threads in (1, 8):
+            seconds[mib, threads] = piped_seconds(path, threads)
+    # Margins for a loaded machine: each bound is far below what a parse
+    # again after every block takes.
+    if seconds[48, 8] > 2 * seconds[48, 1] + 0.1:
+        failures.append("a 48 MiB record through a pipe: %.2f s on 8 threads, %.2f s on one"
+                        % (seconds[48, 8], seconds[48, 1]))
+    if seconds[48, 8] > 3 * seconds[24, 8] + 0.1:
+        failures.append("a record twice as long through a pipe on 8 threads: %.2f s against %.2f s"
+                        % (seconds[48, 8], seconds[24, 8]))
+
+
+def big_bars(folder):
+    path = os.path.join(folder, "many.csv")
+    with open(path, "w") as out:
+        out.write("Close\n")
+        out.write("1\n" * (BIG_BARS + 2))
+    for threads in (1, 8):
+        done = subprocess.run([RUNNER, "--threads", str(threads), path], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, timeout=120)
+        expected = "many.csv:%d:1: out of memory: this build holds at most %d bars" % (BIG_BARS + 2, BIG_BARS)
+        if done.returncode != 6 or expected not in done.stderr.decode():
+            failures.append("%d bars at %d threads: exit %d, %r" % (BIG_BARS + 2, threads, done.returncode,
+                                                                    done.stderr[:300]))
+
+
+for threads in (1, 8):
+    stalled_pipe(threads)
+with tempfile.TemporaryDirectory() as folder:
+    long_record(folder)
+    if BIG_BARS:
+        big_bars(folder)
+
+for failure in failures:
+    print("FAIL:", failure)
+sys.exit(1 if failures else 0)

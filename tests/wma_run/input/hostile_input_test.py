@@ -8,20 +8,27 @@ seconds:
   thread takes, and a record twice as long about twice the time (a reader
   that parsed the record again after each of the pipe's blocks took ten
   times as long on threads, and four times for twice the length);
-- with BIG_BARS, more bars than one vector holds in a 32-bit build: exit 6
-  and a message naming the limit.
+- under an address-space limit (ulimit -v), the default threads succeed
+  wherever one thread does with 4 MiB to spare, from a file and from a pipe
+  (the C library's heaps for each thread, which reserve 64 MiB each, once
+  failed the default threads at limits 30 MiB and more above one thread's);
+- with --big-bars N, more bars than one vector holds in a 32-bit build:
+  exit 6 and a message naming the limit, N.
 
-Usage: hostile_input_test.py WMA_RUN [BIG_BARS]
+Usage: hostile_input_test.py WMA_RUN [--big-bars N] [--no-address-limits]
+(the sanitizers reserve terabytes of address space: no limit fits them)
 """
 
 import os
+import resource
 import subprocess
 import sys
 import tempfile
 import time
 
 RUNNER = sys.argv[1]
-BIG_BARS = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+BIG_BARS = int(sys.argv[sys.argv.index("--big-bars") + 1]) if "--big-bars" in sys.argv else 0
+ADDRESS_LIMITS = "--no-address-limits" not in sys.argv
 failures = []
 
 ROWS = "".join("2000-01-%02d,%d.25,n\n" % (i % 28 + 1, 100 + i % 50) for i in range(70000))
@@ -104,10 +111,50 @@ def big_bars(folder):
                                                                     done.stderr[:300]))
 
 
+def limited_run(limit_mib, arguments, stdin_path, piped):
+    """The run's exit status with its address space limited to limit_mib."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (limit_mib << 20, limit_mib << 20))
+    with open(stdin_path, "rb") as source:
+        if not piped:
+            return subprocess.run([RUNNER] + arguments, stdin=source, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, preexec_fn=limit, timeout=60).returncode
+        with subprocess.Popen(["cat"], stdin=source, stdout=subprocess.PIPE) as cat:
+            status = subprocess.run([RUNNER] + arguments, stdin=cat.stdout, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, preexec_fn=limit, timeout=60).returncode
+            cat.stdout.close()
+            return status
+
+
+def address_limits(folder):
+    path = os.path.join(folder, "bars.csv")
+    with open(path, "w") as out:
+        out.write("Date,Open,High,Low,Close,Volume\n")
+        for i in range(300000):
+            out.write("2001-%02d-%02d,%d.5,%d.75,%d.25,%d.5,%d\n" % (i % 12 + 1, i % 28 + 1, i % 90 + 10, i % 90 + 11,
+                                                                     i % 90 + 9, i % 90 + 10, 1000 + i))
+    table = os.path.join(folder, "table.csv")
+    for piped, name in ((False, "-"), (True, "-")):
+        for mib in range(16, 161, 8):
+            # One thread's margin: the threads' stacks and what is in flight
+            # when memory runs out hold a few MiB that one thread does not.
+            one = limited_run(mib - 4, ["--threads", "1", name, "-o", table], path, piped)
+            if one not in (0, 6):
+                failures.append("%d MiB, one thread: exit %d" % (mib - 4, one))
+            if one != 0:
+                continue
+            default = limited_run(mib, [name, "-o", table], path, piped)
+            if default != 0:
+                failures.append("%d MiB of address space, %s: one thread succeeds, the default threads exit %d"
+                                % (mib, "a pipe" if piped else "a file", default))
+
+
 for threads in (1, 8):
     stalled_pipe(threads)
 with tempfile.TemporaryDirectory() as folder:
     long_record(folder)
+    if ADDRESS_LIMITS:
+        address_limits(folder)
     if BIG_BARS:
         big_bars(folder)
 

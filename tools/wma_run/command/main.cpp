@@ -152,6 +152,7 @@ void RequireOpenStandardOutput(const CCommandOptions& options) {
 
 int main(int argc, char** argv) {
   ReturnLargeBlocksWhenFreed();
+  BoundWhatThreadsReserve();
   const bool outputClosed = FillClosedStandardDescriptors();
   UseBinaryStandardStreams();
   CCommandOptions options;

@@ -14,6 +14,7 @@
 #include "tools/wma_run/input/pipe_window.h"
 #include "tools/wma_run/input/range_reader.h"
 #include "tools/wma_run/input/row_reader.h"
+#include "tools/wma_run/system/files.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ class CTableReader {
       CRecordReader records(rest, Options_.BlockSize, Options_.Separator, rows.RestLine);
       ReadInOnePass(records, rows.RestAt, table, std::move(rows.Bars));
     } else if (Options_.JoinBars) {
+      // The pipe's blocks go before the bars take their one vector.
+      if (Pipe_ != nullptr) Pipe_->StopFeeder();
       table.Bars = JoinBars(std::move(rows.Bars));
     } else {
       table.BarPieces = std::move(rows.Bars);
@@ -170,7 +173,9 @@ class CTableReader {
 }  // namespace
 
 CPriceTable ReadPriceCsv(CByteSource& input, const CReadOptions& options) {
-  if (options.Threads < 2 || input.CanReadAt()) return CTableReader(input, options).Read();
+  // A pipe's bytes cannot be read again should the threads' memory prove
+  // too much for the address space left: under a limit, one pass reads it.
+  if (options.Threads < 2 || input.CanReadAt() || AddressSpaceIsLimited()) return CTableReader(input, options).Read();
   // A pipe: read ahead in blocks, which are its ranges, once it proves
   // large; else in one pass over what was read and the rest.
   const std::size_t block = options.RangeBytes != 0 ? static_cast<std::size_t>(options.RangeBytes) : PipeBlockBytes;

@@ -40,10 +40,12 @@ struct CRange {
 };
 
 // Bars each piece of a range's store holds: room for the range's rows at
-// 32 bytes a row, so that most ranges take one piece and the room they
-// leave unused stays small beside the bars.
-std::size_t PieceBars(std::uint64_t rangeBytes) {
-  return static_cast<std::size_t>(std::min<std::uint64_t>(rangeBytes / 32 + 16, std::uint64_t{1} << 20));
+// bytesPerBar bytes a row and a sixteenth more, so that most ranges take
+// one piece and the room they leave unused stays small beside the bars
+// (a pipe's ranges keep their pieces as they are, room and all).
+std::size_t PieceBars(std::uint64_t rangeBytes, std::uint64_t bytesPerBar) {
+  const std::uint64_t bars = rangeBytes / std::max<std::uint64_t>(bytesPerBar, 1);
+  return static_cast<std::size_t>(std::min<std::uint64_t>(bars + bars / 16 + 16, std::uint64_t{1} << 20));
 }
 
 class CRangeReader {
@@ -102,6 +104,8 @@ class CRangeReader {
       at = range.To;
       line += range.Lines;
       bars += Keep(range);
+      // The rate of the rows so far sizes the pieces of the ranges read next.
+      if (bars != 0) BytesPerBar_.store((at - Plan_.RowsAt) / bars, std::memory_order_relaxed);
       Checked(i, range);
       if (Plan_.Progress != nullptr) Plan_.Progress->Report("reading", bars, at, Plan_.End);
     }
@@ -273,7 +277,7 @@ class CRangeReader {
   // first on line firstLine, into the range; barsBefore bars come before
   // them, as far as the reader knows.
   void ReadFrom(CRange& range, std::uint64_t from, std::uint64_t firstLine, std::size_t barsBefore) {
-    CBarStore bars(PieceBars(range.End - range.Begin));
+    CBarStore bars(PieceBars(range.End - range.Begin, BytesPerBar_.load(std::memory_order_relaxed)));
     {
       const std::lock_guard<std::mutex> lock(SpareMutex_);
       if (!Spare_.empty()) {
@@ -331,7 +335,7 @@ class CRangeReader {
     piece.clear();
     {
       const std::lock_guard<std::mutex> lock(SpareMutex_);
-      if (Spare_.size() < Plan_.Threads && piece.capacity() <= PieceBars(Plan_.RangeBytes) &&
+      if (Spare_.size() < Plan_.Threads && piece.capacity() <= PieceBars(Plan_.RangeBytes, BytesPerBar_.load(std::memory_order_relaxed)) &&
           Next_.load() < KnownRanges()) {
         Spare_.push_back(std::move(piece));
         return;
@@ -350,20 +354,25 @@ class CRangeReader {
   // Takes the bars of range, the next in order, which ends at range.To,
   // and frees the range's own. Joined, the bars go into the one
   // vector while the workers read on, in room for the rest of the input at
-  // the rate of the bars so far and a quarter more: room that proves short
-  // is made again (a copy), and room that cannot be had leaves the bars to
-  // grow in pieces, joined at the end. Returns the bars taken.
+  // the rate of the bars so far and a quarter more, or that rate alone when
+  // the quarter cannot be had: room that proves short is made again (a
+  // copy), and room that cannot be had leaves the bars to grow in pieces,
+  // joined at the end. Returns the bars taken.
   std::size_t Keep(CRange& range) {
     const std::size_t count = CountBars(range.Bars);
     const std::size_t need = Bars_.size() + count;
     if (Joining_ && need > Bars_.Room()) {
       const std::uint64_t more = BarsAtTheRateSoFar(Plan_.End - range.To, range.To - Plan_.RowsAt, need);
-      try {
-        Bars_.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(need + more + more / 4, MaxBarsInAVector)));
-      } catch (const std::bad_alloc&) {
-        StopJoining();
-      } catch (const std::length_error&) {
-        StopJoining();
+      // Room for a quarter more cannot be had: room for the estimate alone,
+      // before the bars grow in pieces.
+      for (const std::uint64_t room : {need + more + more / 4, need + more}) {
+        try {
+          Bars_.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(room, MaxBarsInAVector)));
+          break;
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+        if (room == need + more) StopJoining();
       }
     }
     for (std::vector<CBar>& piece : range.Bars) {
@@ -386,6 +395,8 @@ class CRangeReader {
   // is once made.
   std::deque<CRange> Ranges_;
   std::atomic<std::size_t> Next_{0};
+  // Bytes a row takes, as the rows kept so far say; 32 until they do.
+  std::atomic<std::uint64_t> BytesPerBar_{32};
   std::atomic<bool> Stop_{false};
   std::size_t Kept_ = 0;     // the ranges read and kept, in order, under Mutex_
   bool RestUnread_ = false;  // memory ran out: the rows from where the ranges end are left

@@ -182,15 +182,33 @@ void WriteChunksInOrder(std::size_t count, unsigned workers, const std::function
         made.reset();
       } else {
         // No worker is left to make it (none started, or every one ran
-        // out of memory): the calling thread makes it, and those after.
+        // out of memory): the calling thread makes it, and those after,
+        // in the room of a chunk written before.
         mine = true;
+        if (!chunks.Spare.empty()) {
+          out = std::move(chunks.Spare.back());
+          chunks.Spare.pop_back();
+        }
       }
       chunks.Written = chunk + 1;
     }
     chunks.Changed.notify_all();
     if (mine) {
-      test_seams::BeforeChunkAllocation(test_seams::CallingThread, madeHere++);
-      make(chunk, out);
+      try {
+        test_seams::BeforeChunkAllocation(test_seams::CallingThread, madeHere++);
+        make(chunk, out);
+      } catch (const std::bad_alloc&) {
+        // The workers are gone: the room kept for them goes, and so do the
+        // later chunks they made, which this thread makes again in turn.
+        {
+          const std::lock_guard<std::mutex> lock(chunks.Mutex);
+          chunks.Spare.clear();
+          for (std::optional<std::string>& later : chunks.Made) later.reset();
+        }
+        out = std::string();
+        test_seams::BeforeChunkAllocation(test_seams::CallingThread, madeHere++);
+        make(chunk, out);
+      }
     }
     sink.Write(out.data(), out.size());
     written(chunk);

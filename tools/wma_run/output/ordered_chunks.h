@@ -20,7 +20,9 @@
 // A worker whose make throws std::bad_alloc hands its chunk back and stops:
 // the others make it and the rest. Once no worker is left (none started,
 // or every one ran out of memory), the calling thread makes the chunks not
-// yet made, one after the other.
+// yet made, one after the other; out of memory there, it lets go of the
+// room kept for workers and of the later chunks they made, and tries once
+// more.
 // REQUIRES: workers >= 1.
 // Throws what sink throws, what make throws on the calling thread (its
 // std::bad_alloc included), and what make throws on a worker but

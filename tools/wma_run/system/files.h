@@ -54,6 +54,19 @@ void PreferLargePages(void* data, std::size_t bytes) noexcept;
 // bound.
 void ReturnLargeBlocksWhenFreed() noexcept;
 
+// True when the process's address space or data is limited (ulimit -v,
+// ulimit -d), so that memory reserved but never used can fail a run.
+bool AddressSpaceIsLimited() noexcept;
+
+// Where AddressSpaceIsLimited, bounds what each thread reserves, so that
+// threads give way to the memory the run needs: the C library's allocator
+// keeps to one heap for all threads rather than one for each (which
+// reserves 64 MiB of address space, kept after the thread ends), and
+// threads start with stacks of 128 KiB rather than the limit's default.
+// Call before other threads start; does nothing where the address space is
+// not limited, or where the system has no such bounds.
+void BoundWhatThreadsReserve() noexcept;
+
 // Asks for a larger buffer when file is a pipe, where the system allows
 // it; does nothing otherwise.
 void WidenPipe(std::FILE* file) noexcept;

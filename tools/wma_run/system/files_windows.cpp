@@ -76,6 +76,10 @@ void ReturnLargeBlocksWhenFreed() noexcept {}
 // Large pages on Windows need a privilege a user rarely holds.
 void PreferLargePages(void*, std::size_t) noexcept {}
 
+// A Windows process has no limit of its address space to keep to.
+bool AddressSpaceIsLimited() noexcept { return false; }
+void BoundWhatThreadsReserve() noexcept {}
+
 // Windows pipes keep the size they were made with.
 void WidenPipe(std::FILE*) noexcept {}
 

@@ -45,6 +45,13 @@ plan_all_pass() {
   stage first mark first
   stage second --after first mark second
 }
+plan_missing() {
+  stage absent no-such-command-here --flag
+  stage inside missing_inside
+  stage other-127 exits 127
+}
+missing_inside() { true; no-such-inner-command; }
+exits() { return "$1"; }
 EOF
 
 # A failing stage: the later ones still run, the summary lists every stage
@@ -89,6 +96,49 @@ run_plan plan_all_pass WMA_CI_STAGES=first,secnd
 ran first && fail "an unknown stage name still ran a stage"
 grep -q "WMA_CI_STAGES names no stage 'secnd'; the stages are: first second" "$work/out" ||
   fail "an unknown stage name: $(cat "$work/out")"
+
+# WMA_CI_STAGES as the names of stages, each trimmed of blanks, at least one;
+# anything else runs nothing (status 2) and says what is wrong. The run's
+# folder holds files, which a name taken for a pattern would match.
+# VALUE|STATUS|STAGES THAT RUN|WHAT THE MESSAGE HOLDS (for status 2)
+while IFS='|' read -r value expected runs message; do
+  run_plan plan_all_pass "WMA_CI_STAGES=$value"
+  [ "$status" = "$expected" ] || fail "WMA_CI_STAGES='$value': run_stages returned $status, not $expected"
+  for name in first second; do
+    if [[ " $runs " == *" $name "* ]]; then
+      ran "$name" || fail "WMA_CI_STAGES='$value': $name did not run"
+    else
+      ran "$name" && fail "WMA_CI_STAGES='$value': $name ran"
+    fi
+  done
+  [ -z "$message" ] || grep -qF -- "$message" "$work/out" ||
+    fail "WMA_CI_STAGES='$value': no \"$message\" in: $(cat "$work/out")"
+done <<'CASES'
+first, second|0|first second|
+ second |0|second|
+	first	,second  |0|first second|
+second,second|0|second|
+,|2||WMA_CI_STAGES=',' holds an empty stage name
+ |2||WMA_CI_STAGES=' ' holds an empty stage name
+first,,second|2||WMA_CI_STAGES='first,,second' holds an empty stage name
+first,|2||WMA_CI_STAGES='first,' holds an empty stage name
+first second|2||WMA_CI_STAGES names no stage 'first second'
+*|2||WMA_CI_STAGES names no stage '*'
+plans.*|2||WMA_CI_STAGES names no stage 'plans.*'
+first,?econd|2||WMA_CI_STAGES names no stage '?econd'
+CASES
+run_plan plan_all_pass "WMA_CI_STAGES=first
+second"
+[ $status -eq 2 ] || fail "a name with a line end inside: run_stages returned $status, not 2"
+
+# A command that is not there: the row names it, whether the stage runs it
+# or a function of the stage does; another exit 127 is only that.
+run_plan plan_missing
+[[ $(row absent) == "failed absent "*", exit 127, command not found: no-such-command-here" ]] ||
+  fail "a missing command's row: '$(row absent)'"
+[[ $(row inside) == "failed inside "*", exit 127, command not found: no-such-inner-command" ]] ||
+  fail "a command missing inside a stage's function: '$(row inside)'"
+[[ $(row other-127) =~ ^failed\ other-127\ [0-9.]+s,\ exit\ 127$ ]] || fail "an exit 127 of its own: '$(row other-127)'"
 
 # A dry run runs nothing and lists each command.
 run_plan plan_all_pass WMA_CI_DRY_RUN=1

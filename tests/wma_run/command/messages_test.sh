@@ -29,8 +29,8 @@ incomplete() { printf 'wma-run: %s: the table written there is incomplete' "$1";
 # lines CODE PATTERN... -- ARGS...: wma-run ARGS exits CODE, and its
 # standard error is one line for each PATTERN (an extended regular
 # expression matching the whole line), in order. Standard output goes to
-# $to ($work/out unless set; closed for closed), standard input is
-# /dev/null; ulimit -f
+# $to ($work/out unless set; closed for closed), standard input is $from
+# (/dev/null unless set; closed for closed); ulimit -f
 # $file_limit when set, with SIGXFSZ ignored so that a write past it fails
 # as a full disk does.
 lines() {
@@ -47,10 +47,15 @@ lines() {
       trap '' XFSZ
       ulimit -f "$file_limit"
     fi
-    if [ "${to:-}" = closed ]; then
-      exec "$run" "$@" >&- 2>"$work/err" </dev/null
+    if [ "${from:-}" = closed ]; then
+      exec 0<&-
+    else
+      exec <"${from:-/dev/null}"
     fi
-    exec "$run" "$@" >"${to:-$work/out}" 2>"$work/err" </dev/null
+    if [ "${to:-}" = closed ]; then
+      exec timeout 20 "$run" "$@" >&- 2>"$work/err"
+    fi
+    exec timeout 20 "$run" "$@" >"${to:-$work/out}" 2>"$work/err"
   )
   local status=$?
   local what="wma-run $*${to:+ >$to}${file_limit:+ (ulimit -f $file_limit)}"
@@ -99,6 +104,31 @@ lines 4 "wma-run: the plug-in's Execute threw: test plug-in: no prices today" --
 lines 6 "wma-run: out of memory while the plug-in's Execute ran.*" -- --plugin "$out_of_memory" "$sample"
 lines 5 "wma-run: $work/no/such/t\.csv: cannot open the file for writing: .*" -- "$sample" -o "$work/no/such/t.csv"
 lines 5 "wma-run: /dev/fd/9: cannot open the file for writing: Bad file descriptor" -- "$sample" -o /dev/fd/9
+
+# An input with nothing to read says what it holds, and calls standard
+# input by its name, whether it is closed, empty, a file or a pipe:
+# FROM (a file's bytes, or closed)|ARGUMENT|THE MESSAGE AFTER "wma-run: "
+printf '\xef\xbb\xbf\n\xef\xbb\xbfDate,Close\n' >"$work/late-mark.csv"
+printf '\xef\xbb\xbf\xef\xbb\xbfDate,Close\n' >"$work/two-marks.csv"
+: >"$work/empty.csv"
+printf '\n \n\t\n' >"$work/blank.csv"
+mark="the header's name \"Date\" holds a byte-order mark \(U\+FEFF\)"
+while IFS='|' read -r input argument message; do
+  from=$input lines 1 "wma-run: $message" -- "$argument"
+  [ "$input" = closed ] || [ "$argument" != - ] ||
+    from=<(cat "$input") lines 1 "wma-run: $message" -- "$argument"
+done <<CASES
+closed|-|standard input:1:1: standard input is empty
+/dev/null|-|standard input:1:1: standard input is empty
+$work/empty.csv|-|standard input:1:1: standard input is empty
+$work/blank.csv|-|standard input:1:1: standard input holds only blank lines
+/dev/null|$work/empty.csv|$work/empty\.csv:1:1: the file is empty
+/dev/null|$work/blank.csv|$work/blank\.csv:1:1: the file holds only blank lines
+$work/late-mark.csv|-|standard input:2:1: $mark, which belongs only at the start of standard input
+/dev/null|$work/late-mark.csv|$work/late-mark\.csv:2:1: $mark, which belongs only at the start of the file
+$work/two-marks.csv|-|standard input:1:1: $mark, as if standard input started with two
+/dev/null|$work/two-marks.csv|$work/two-marks\.csv:1:1: $mark, as if the file started with two
+CASES
 
 # Nothing written, nothing said to be incomplete: standard output closed,
 # a device that takes no byte.

@@ -68,6 +68,22 @@ class Option:
             return self.context() + [self.name] + pair
         return self.context() + [self.name, text]
 
+    def values_missing(self):
+        """The message for this option without all its values."""
+        count = len(self.value_names.split())
+        return "%s needs %s (%s)" % (self.name, "a value" if count == 1 else "%d values" % count, self.value_names)
+
+    def given_again(self, times):
+        return "%s is given %s; give it once" % (self.name, "twice" if times == 2 else "%d times" % times)
+
+    # Values this option takes, for the cases where what they are does not matter.
+    def sample_values(self):
+        if self.kind == "text pair":
+            return ["d1", "d2"]
+        if self.kind == "whole pair":
+            return ["0", "1"]
+        return ["2"] if self.kind in ("whole", "real") else ["f.out"]
+
     def range_message(self, text):
         if self.wording == "between":
             bounds = "between %d and %d" % (self.least, self.most)
@@ -222,7 +238,7 @@ for option in OPTIONS:
             args = option.given(text, position)
             if position and re.match(r"-[^0-9]", text):
                 # CLI11 ends a list of values at what reads as an option.
-                expect_usage(case, args + [MISSING], "%s: At least 2 required but received 1" % option.name)
+                expect_usage(case, args + [MISSING], option.values_missing())
             elif not in_range:
                 expect_usage(case, args + [MISSING], option.range_message(text))
             elif value in option.refused_in_range:
@@ -375,12 +391,36 @@ expect_usage("two inputs", [BARS_FILE, "second.csv"], "The following argument wa
 for option in OPTIONS:
     if option.kind == "flag":
         continue
-    # A value left out at the end of the line.
-    expect_usage("missing value", [BARS_FILE] + option.context() + [option.name],
-                 pattern=re.escape(option.name) + r": 1 required \S+ missing")
+    values = option.sample_values()
+    # A value left out: at the end of the line, or the last of a pair
+    # before another option or before BARS.
+    expect_usage("missing value", [BARS_FILE] + option.context() + [option.name], option.values_missing())
     if option.kind.endswith("pair"):
-        expect_usage("one of a pair", [BARS_FILE] + option.context() + [option.name, "1"],
-                     "%s: At least 2 required but received 1" % option.name)
+        for args in ([BARS_FILE] + option.context() + [option.name, values[0]],
+                     option.context() + [option.name, values[0], "--live", BARS_FILE],
+                     option.context() + [option.name, values[0], BARS_FILE]):
+            expect_usage("one of a pair", args, option.values_missing())
+    # Given more than once, with the same or other values, by each spelling
+    # CLI11 takes: "--name VALUE", "--name=VALUE" (a single value), "-nVALUE".
+    spellings = [[option.name] + values]
+    if len(values) == 1:
+        spellings.append([option.name + "=" + values[0]] if option.name.startswith("--") else
+                         [option.name + values[0]])
+    for first in spellings:
+        for second in spellings:
+            for times in (2, 3):
+                args = option.context() + first + second + (second if times == 3 else []) + [MISSING]
+                expect_usage("given %d times" % times, args, option.given_again(times))
+    # The value forgotten: the option takes BARS for its value, and that
+    # value is what is refused, BARS missing only after it.
+    if option.kind == "whole":
+        expect_usage("BARS as the value", option.context() + [option.name, BARS_FILE],
+                     option.range_message(BARS_FILE))
+    elif option.kind == "real":
+        expect_usage("BARS as the value", option.context() + [option.name, BARS_FILE],
+                     "%s: '%s' is not a number" % (option.name, BARS_FILE))
+    elif option.kind == "file":
+        expect_usage("BARS as the value", option.context() + [option.name, BARS_FILE], "BARS is required")
 # The window is checked against itself before the input is read, and
 # against the bars once they are; a refused window writes no chart.
 if os.path.exists(CHART):
@@ -451,7 +491,8 @@ for flag in ("--help", "-h"):
 # The default of --threads: the usage document and --help name one cap.
 readme_threads = re.search(r"^  --threads N .*?(?=^  -)", (documented or "") + "\n  -", re.M | re.S).group(0)
 help_threads = re.search(r"^  --threads N .*?(?=^  -)", run(["--help"])[1].decode(), re.M | re.S).group(0)
-caps = [re.findall(r"cores, at most (\d+)", " ".join(text.split())) for text in (readme_threads, help_threads)]
+caps = [re.findall(r"the CPUs this process may run on, at most (\d+)", " ".join(text.split()))
+        for text in (readme_threads, help_threads)]
 check(len(caps[0]) == 1 and caps[0] == caps[1], "the --threads default", "docs/wma-run.md %s, --help %s" % tuple(caps))
 code, out, err = run(["--version"])
 check((code, out, err) == (0, ("wma-run %s\n" % VERSION).encode(), ""), "--version", "gave %r" % ((code, out, err),))

@@ -84,4 +84,69 @@ TEST(CsvColumns, NamesGivenTwiceAreRefusedWhereTheSecondStands) {
   }
 }
 
+// A mark that opens the first name of line 1 follows the one the reader
+// skipped; anywhere else it is out of place, and the message says which,
+// calling standard input by its name.
+TEST(CsvColumns, AByteOrderMarkIsReportedForWhereItStands) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    std::vector<std::string> names;
+    std::size_t line;
+    const char* input;
+    std::string says;  // the whole message
+  } cases[] = {
+      {{mark + "Date", "Close"}, 1, "h.csv",
+       "h.csv:1:1: the header's name \"Date\" holds a byte-order mark (U+FEFF), as if the file started with two"},
+      {{mark + "Date", "Close"}, 3, "h.csv",
+       "h.csv:3:1: the header's name \"Date\" holds a byte-order mark (U+FEFF), which belongs only at the start of "
+       "the file"},
+      {{" " + mark + "Date", "Close"}, 1, "h.csv",
+       "h.csv:1:1: the header's name \" Date\" holds a byte-order mark (U+FEFF), which belongs only at the start of "
+       "the file"},
+      {{"Close", mark + "Date"}, 1, "h.csv",
+       "h.csv:1:7: the header's name \"Date\" holds a byte-order mark (U+FEFF), which belongs only at the start of "
+       "the file"},
+      {{mark + "Date", "Close"}, 1, "standard input",
+       "standard input:1:1: the header's name \"Date\" holds a byte-order mark (U+FEFF), as if standard input "
+       "started with two"},
+      {{mark + "Date", "Close"}, 2, "standard input",
+       "standard input:2:1: the header's name \"Date\" holds a byte-order mark (U+FEFF), which belongs only at the "
+       "start of standard input"},
+  };
+  for (const auto& c : cases) {
+    std::vector<CField> header = Header(c.names);
+    std::size_t at = 1;
+    for (CField& field : header) {
+      field.Line = c.line;
+      field.Column = at;
+      at += field.Text.size() + 1;
+    }
+    try {
+      MapColumns(header, c.input);
+      ADD_FAILURE() << "no error for " << c.says;
+    } catch (const CInputError& error) {
+      EXPECT_EQ(error.what(), c.says);
+    }
+  }
+}
+
+// An input with no record but blank ones: empty, or blank lines, in the
+// words of a file or of standard input.
+TEST(CsvColumns, ABlankInputSaysWhatItHolds) {
+  const struct {
+    bool empty;
+    const char* input;
+    const char* says;
+  } cases[] = {
+      {true, "h.csv", "h.csv:1:1: the file is empty"},
+      {false, "h.csv", "h.csv:1:1: the file holds only blank lines"},
+      {true, "standard input", "standard input:1:1: standard input is empty"},
+      {false, "standard input", "standard input:1:1: standard input holds only blank lines"},
+  };
+  for (const auto& c : cases) {
+    const CColumnMap columns = MapColumns({}, c.input);
+    EXPECT_EQ(NoCloseColumn({}, columns, c.input, true, c.empty).what(), std::string(c.says));
+  }
+}
+
 }  // namespace

@@ -114,7 +114,7 @@ TEST_P(PriceCsvBadTest, NamesLineAndColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, PriceCsvBadTest,
-    ::testing::Values(BadCase{"Empty", "", "1:1", "empty"}, BadCase{"OnlyBlank", " \r\n\n\t\n", "1:1", "empty"},
+    ::testing::Values(BadCase{"Empty", "", "1:1", "empty"}, BadCase{"OnlyBlank", " \r\n\n\t\n", "1:1", "holds only blank lines"},
                       BadCase{"NoHeader", "1.5,2\n3,4\n", "1:1", "no header"},
                       BadCase{"NoCloseColumn", "Date,Open\nx,1\n", "1:1", "no Close column"},
                       BadCase{"CloseTwice", "Close,close\n1,2\n", "1:7", "twice"},

@@ -36,15 +36,19 @@ The header
   one of them it is the bar's time of day.
 - The header's fields are looked at from left to right; the first faulty
   one is reported, at its start:
-  - a name holding a byte-order mark (U+FEFF), as a file that starts with
-    two would: 'the header's name "NAME" holds a byte-order mark (U+FEFF),
-    as if the file started with two' (NAME without the mark);
+  - a name holding a byte-order mark (U+FEFF): 'the header's name "NAME"
+    holds a byte-order mark (U+FEFF), as if the file started with two' when
+    the mark opens the first name on line 1 (the reader skips one mark at
+    the start), else '..., which belongs only at the start of the file'
+    (NAME without the mark; "standard input" for "the file" there);
   - Date and Timestamp both: "the header names the bar's date twice, as
     FIRST and as SECOND", the two names in the order they stand;
   - any name a second time: "the header names a NAME column twice".
 - Without a Close column, at the header's line, column 1:
-  - "the file is empty" (at 1:1) when the input after the mark holds only
-    spaces, tabs, CR and LF, or no record that is not blank;
+  - "the file is empty" (at 1:1) when no byte follows the mark, "the file
+    holds only blank lines" when the input after the mark holds only
+    spaces, tabs, CR and LF, or no record that is not blank ("standard
+    input is empty", "standard input holds only ..." for standard input);
   - "no header line: the first line holds numbers, not column names" when
     every field of the header reads as a number;
   - else "the header has no Close column", followed by a hint when the
@@ -310,8 +314,9 @@ def _hint(header_text):
     return ""
 
 
-def read(data):
-    """(bars, has_dates) for data, or raises ModelError."""
+def read(data, noun="the file"):
+    """(bars, has_dates) for data, or raises ModelError; messages call the
+    input noun ("the file", "standard input")."""
     stream = records(data)
     header_line, header = None, None
     for line, fields in stream:
@@ -319,16 +324,19 @@ def read(data):
             header_line, header = line, fields
             break
     body = data[len(BOM):] if data.startswith(BOM) else data
+    nothing = (noun + " is empty") if body == b"" else (noun + " holds only blank lines")
     if header is None:
-        raise ModelError(1, 1, "the file is empty")
+        raise ModelError(1, 1, nothing)
 
     where = {}  # column role -> field index
     date_name = None
     for index, field in enumerate(header):
         if BOM in field.text:
             name = field.text.replace(BOM, b"", 1)
-            raise ModelError(field.line, field.column, 'the header\'s name "%s" holds a byte-order mark (U+FEFF), '
-                                                       'as if the file started with two' % shown(name))
+            second = index == 0 and field.line == 1 and field.text.startswith(BOM)
+            raise ModelError(field.line, field.column, 'the header\'s name "%s" holds a byte-order mark (U+FEFF), %s'
+                             % (shown(name), ("as if %s started with two" if second else
+                                              "which belongs only at the start of %s") % noun))
         name = trim(field.text).lower().decode("latin-1")
         if name not in SHOWN:
             continue
@@ -346,7 +354,7 @@ def read(data):
     header_text = b"".join(field.text for field in header)
     if "close" not in where:
         if all(byte in b" \t\r\n" for byte in body):
-            raise ModelError(1, 1, "the file is empty")
+            raise ModelError(1, 1, nothing)
         if all(number(field.text)[0] is not None for field in header):
             raise ModelError(header_line, 1, "no header line: the first line holds numbers, not column names")
         raise ModelError(header_line, 1, "the header has no Close column" + _hint(header_text))

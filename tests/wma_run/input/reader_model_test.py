@@ -148,11 +148,24 @@ EDGE_ROWS = number_rows() + [
     ("out of range before a bad number", "High,Low,Close\n1e999,x,1\n", "error 2:1 High is out of the range"),
     # The header.
     ("empty", "", "error 1:1 the file is empty"),
-    ("only blanks", " \r\n\n\t\n", "error 1:1 the file is empty"),
-    ("only lone CRs and spaces", " \r \r", "error 1:1 the file is empty"),
+    ("only blanks", " \r\n\n\t\n", "error 1:1 the file holds only blank lines"),
+    ("one blank line without a line end", "  ", "error 1:1 the file holds only blank lines"),
+    ("three blanks, as many bytes as a mark", "   ", "error 1:1 the file holds only blank lines"),
+    ("one line end", "\n", "error 1:1 the file holds only blank lines"),
+    ("only lone CRs and spaces", " \r \r", "error 1:1 the file holds only blank lines"),
     ("only a byte-order mark", "\ufeff", "error 1:1 the file is empty"),
-    ("a byte-order mark and blank lines", "\ufeff\n\n", "error 1:1 the file is empty"),
-    ("only quoted blank lines", '""\n" "\n', "error 1:1 the file is empty"),
+    ("a byte-order mark and blank lines", "\ufeff\n\n", "error 1:1 the file holds only blank lines"),
+    ("only quoted blank lines", '""\n" "\n', "error 1:1 the file holds only blank lines"),
+    ("two byte-order marks", "\ufeff\ufeffDate,Close\nd,1\n",
+     "error 1:1 holds a byte-order mark (U+FEFF), as if the file started with two"),
+    ("a byte-order mark after blank lines", "\n\ufeffDate,Close\nd,1\n",
+     "error 2:1 holds a byte-order mark (U+FEFF), which belongs only at the start of the file"),
+    ("a byte-order mark after a mark and blank lines", "\ufeff\n\ufeffDate,Close\nd,1\n",
+     "error 2:1 holds a byte-order mark (U+FEFF), which belongs only at the start of the file"),
+    ("a byte-order mark after blanks", "  \ufeffDate,Close\nd,1\n",
+     "error 1:1 holds a byte-order mark (U+FEFF), which belongs only at the start of the file"),
+    ("a byte-order mark in a later name", "Close,\ufeffDate\nd,1\n",
+     "error 1:7 holds a byte-order mark (U+FEFF), which belongs only at the start of the file"),
     ("numbers first", "1.5,2\n3,4\n", "error 1:1 no header line"),
     ("one number first", "\n1\n2\n", "error 2:1 no header line"),
     ("special numbers first", "nan,+inf, 1e5 \n1,2,3\n", "error 1:1 no header line"),
@@ -325,7 +338,7 @@ def check(path, data, mode):
     done = subprocess.run([RUNNER, "--plugin", PLUGIN, "--threads", THREADS.get(mode, "1"), "-" if piped else path],
                           input=data if piped else None, capture_output=True, env=env, timeout=120)
     try:
-        bars, _ = reader_model.read(data)
+        bars, _ = reader_model.read(data, "standard input" if piped else "the file")
     except reader_model.ModelError as error:
         name = "standard input" if piped else path
         message = ("wma-run: %s:%d:%d: %s\n" % (name, error.line, error.column, error.text)).encode("utf-8")

@@ -135,6 +135,45 @@ void CheckOutputsApart(const CCommandOptions& options) {
   }
 }
 
+// How often option is given in arguments (the program's name first), as
+// "--name", "--name=VALUE" or, for a short name, "-nVALUE"; none after "--".
+std::size_t TimesGiven(const CLI::Option& option, const std::vector<std::string>& arguments) {
+  std::size_t times = 0;
+  for (std::size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
+    const std::string& argument = arguments[i];
+    for (const std::string& name : option.get_lnames()) {
+      const std::string spelled = "--" + name;
+      if (argument == spelled || argument.rfind(spelled + "=", 0) == 0) ++times;
+    }
+    for (const std::string& name : option.get_snames()) {
+      if (argument.rfind("-" + name, 0) == 0) ++times;
+    }
+  }
+  return times;
+}
+
+// The message for CLI11's refusal of the values of one option: given more
+// than once, or without all its values (at the end of the line, or before
+// what reads as another option). CLI11 counts values, not options, and
+// names the option first ("NAME: ..."); its own text stands when no option
+// of app is so named.
+std::string MismatchMessage(const CLI::App& app, const std::vector<std::string>& arguments,
+                            const std::string& refusal) {
+  for (const CLI::Option* option : app.get_options()) {
+    const std::string name = option->get_name();
+    if (refusal.rfind(name + ":", 0) != 0) continue;
+    const std::size_t times = TimesGiven(*option, arguments);
+    if (times > 1) {
+      return name + " is given " + (times == 2 ? std::string("twice") : std::to_string(times) + " times") +
+             "; give it once";
+    }
+    const int values = option->get_items_expected_min();
+    return name + " needs " + (values == 1 ? std::string("a value") : std::to_string(values) + " values") + " (" +
+           option->get_option_text() + ")";
+  }
+  return refusal;
+}
+
 // A file option given with an empty name names no file.
 void RequireName(const CLI::App& app, const char* option, const std::string& name) {
   if (app.count(option) > 0 && name.empty()) throw CUsageError(std::string(option) + ": the file name is empty");
@@ -199,8 +238,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
       ->excludes(last)
       ->excludes(bars);
   app.add_option("--threads", threadsText,
-                 "threads that read the bars and format the table, 1 to 64; the table is the same\n"
-                 "whatever the number (default: as many as the machine has cores, at most 8)")
+                 "threads that read the bars and format the table, 1 to " + std::to_string(MaxThreads) +
+                     "; the table is the same\n"
+                     "whatever the number (default: the CPUs this process may run on, at most " +
+                     std::to_string(MostDefaultThreads) + ")")
       ->option_text("N");
   app.set_version_flag("--version", std::string("wma-run ") + WMA_VERSION);
   // Options start with - or -- everywhere, so that /path/to/bars.csv is a
@@ -212,12 +253,20 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
 
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  // BARS missing is reported after the values are checked: an option whose
+  // value was left out takes BARS as its value, and that is the fault to name.
+  std::string missingBars;
   try {
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
+  } catch (const CLI::ArgumentMismatch& e) {
+    throw CUsageError(MismatchMessage(app, arguments, e.what()));
+  } catch (const CLI::RequiredError& e) {
+    // Every value is in place by then (CLI11 checks what is required last).
+    missingBars = e.what();
   } catch (const CLI::ParseError& e) {
     throw CUsageError(e.what());
   }
@@ -239,6 +288,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
   options.Threads = app.count("--threads") > 0 ? ParseCount<unsigned>("--threads", threadsText, 1, MaxThreads)
                                                : DefaultWriteThreads();
   options.ChartWindow = ParseWindow(app, lastText, windowBars, windowDates);
+  if (!missingBars.empty()) throw CUsageError(missingBars);
   CheckOutputsApart(options);
   return std::nullopt;
 }

@@ -33,10 +33,13 @@ struct CCommandOptions {
 
 // Parses arguments (UTF-8, the program's name first) into options.
 // Returns the exit code when the command ends here: after --help or
-// --version (Done). Throws CUsageError for a command line CLI11 refuses
-// (its message) and for an option whose value is wrong: a number out of
-// its range, an empty file name, a reversed window, -o and --chart naming
-// the same file, or both on standard output.
+// --version (Done). Throws CUsageError for a command line CLI11 refuses:
+// an option that takes a value given more than once ("--threads is given
+// twice; give it once") or without all its values ("--ticks needs a value
+// (N)"), or CLI11's own message; and for an option whose value is wrong: a
+// number out of its range, an empty file name, a reversed window, -o and
+// --chart naming the same file, or both on standard output. A value that
+// is wrong is named before BARS missing, which it may have taken the place of.
 std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, CCommandOptions& options);
 
 #endif  // WMA_TOOLS_WMA_RUN_COMMAND_OPTIONS_H_

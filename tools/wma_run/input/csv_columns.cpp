@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tools/wma_run/base/input_text.h"
+#include "tools/wma_run/input/byte_source.h"
 #include "tools/wma_run/input/field_text.h"
 
 namespace {
@@ -49,6 +50,12 @@ std::string WhatTheHeaderIs(std::string_view header) {
   return "";
 }
 
+// The input as a message names it in a sentence: "standard input", or
+// "the file" for a path.
+std::string InputNoun(const std::string& name) {
+  return name == StandardInputName ? std::string(StandardInputName) : std::string("the file");
+}
+
 }  // namespace
 
 CColumnMap MapColumns(const std::vector<CField>& header, const std::string& name) {
@@ -57,14 +64,18 @@ CColumnMap MapColumns(const std::vector<CField>& header, const std::string& name
   std::string_view dateName;  // Date or Timestamp, whichever names the bar's date
   for (std::size_t i = 0; i < header.size(); ++i) {
     const CField& field = header[i];
-    // A mark left in a name (a file that starts with two) would make its
-    // column look unknown, and the column would be dropped unseen.
+    // A mark left in a name would make its column look unknown, and the
+    // column would be dropped unseen. The reader skips one mark at the
+    // input's start, so one that opens the first name of line 1 is a second.
     const std::size_t mark = field.Text.find(ByteOrderMark);
     if (mark != std::string::npos) {
       std::string shown = field.Text;
       shown.erase(mark, std::strlen(ByteOrderMark));
+      const bool second = mark == 0 && i == 0 && field.Line == 1;
       throw CInputError(PlaceInInput(name, field.Line, field.Column) + "the header's name \"" + Printable(shown) +
-                        "\" holds a byte-order mark (U+FEFF), as if the file started with two");
+                        "\" holds a byte-order mark (U+FEFF), " +
+                        (second ? "as if " + InputNoun(name) + " started with two"
+                                : "which belongs only at the start of " + InputNoun(name)));
     }
     const std::string lower = Lower(Trim(field.Text));
     const std::optional<CColumn> known = KnownColumn(lower);
@@ -100,8 +111,11 @@ CColumnMap MapColumns(const std::vector<CField>& header, const std::string& name
 }
 
 CInputError NoCloseColumn(const std::vector<CField>& header, const CColumnMap& columns, const std::string& name,
-                          bool inputIsBlank) {
-  if (inputIsBlank) return CInputError(PlaceInInput(name, 1, 1) + "the file is empty");
+                          bool inputIsBlank, bool inputIsEmpty) {
+  if (inputIsBlank) {
+    return CInputError(PlaceInInput(name, 1, 1) + InputNoun(name) +
+                       (inputIsEmpty ? " is empty" : " holds only blank lines"));
+  }
   bool numbers = true;
   for (const CField& field : header) numbers = numbers && ParseNumber(field.Text).has_value();
   const std::string place = PlaceInInput(name, columns.HeaderLine, 1);

@@ -42,17 +42,22 @@ struct CColumnMap {
 };
 
 // The columns of header, the fields of the first record that is not blank
-// (none for an input without one); messages name the input name.
+// (none for an input without one); messages name the input name, and call
+// it "standard input" when it is StandardInputName, else "the file".
 // Throws CInputError ("NAME:LINE:COL: ...") at the first faulty name from
-// the left: one holding a byte-order mark, Date beside Timestamp, a name
-// given twice. A header without Close is no error here (see
-// NoCloseColumn).
+// the left: one holding a byte-order mark ("as if the file started with
+// two" when the mark opens line 1, which the reader skips one mark at the
+// start of; else "which belongs only at the start of the file"), Date
+// beside Timestamp, a name given twice. A header without Close is no error
+// here (see NoCloseColumn).
 CColumnMap MapColumns(const std::vector<CField>& header, const std::string& name);
 
-// The error for a header without a Close column: "the file is empty" when
-// inputIsBlank (no record but blank ones), else that the first line holds
-// numbers, or that the header has no Close column, with the map's hint.
+// The error for a header without a Close column. When inputIsBlank (no
+// record but blank ones), at 1:1: "the file is empty" when inputIsEmpty (no
+// byte after the order mark), else "the file holds only blank lines";
+// "standard input ..." for standard input. Otherwise that the first line
+// holds numbers, or that the header has no Close column, with the map's hint.
 CInputError NoCloseColumn(const std::vector<CField>& header, const CColumnMap& columns, const std::string& name,
-                          bool inputIsBlank);
+                          bool inputIsBlank, bool inputIsEmpty);
 
 #endif  // WMA_TOOLS_WMA_RUN_INPUT_CSV_COLUMNS_H_

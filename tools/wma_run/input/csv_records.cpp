@@ -56,7 +56,7 @@ bool CRecordReader::Next(std::vector<CField>& fields) {
     Started_ = true;
     while (End_ < 3 && Refill()) {
     }
-    if (End_ >= 3 && std::memcmp(Block_.data(), ByteOrderMark, 3) == 0) At_ = BlankChecked_ = 3;
+    if (End_ >= 3 && std::memcmp(Block_.data(), ByteOrderMark, 3) == 0) At_ = BlankChecked_ = MarkBytes_ = 3;
   }
   for (;;) {
     if (At_ == End_) {

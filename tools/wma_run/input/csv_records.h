@@ -111,6 +111,8 @@ class CRecordReader {
   // Bytes of the input up to the end of the last record read, the order
   // mark included.
   std::uint64_t Position() const noexcept { return BytesRead_ - (End_ - At_); }
+  // True when the input has held no byte after the order mark so far.
+  bool NothingAfterMark() const noexcept { return BytesRead_ == MarkBytes_; }
   // True when every byte of the input after the order mark is a space, a
   // tab, \r or \n. Reads the rest of the input to find out: call it only
   // when no more records are wanted.
@@ -137,6 +139,7 @@ class CRecordReader {
   std::uint64_t Line_ = 1;
   std::uint64_t RecordLine_ = 1;
   std::uint64_t BytesRead_ = 0;
+  std::size_t MarkBytes_ = 0;  // the order mark's bytes skipped at the start
   std::size_t BlankChecked_ = 0;  // Block_ checked for blanks up to here
   bool OnlyBlank_ = true;         // no byte checked so far is other than blank
 };

@@ -158,7 +158,8 @@ class CTableReader {
       // that are all blank when the header is lone CRs and spaces; the rest
       // of a pipe is then read once, not held.
       if (Pipe_ != nullptr) Pipe_->StopFeeder();
-      throw NoCloseColumn(Fields_, Columns_, Input_.Name(), Fields_.empty() || Records_.InputIsBlank());
+      throw NoCloseColumn(Fields_, Columns_, Input_.Name(), Fields_.empty() || Records_.InputIsBlank(),
+                          Records_.NothingAfterMark());
     }
   }
 

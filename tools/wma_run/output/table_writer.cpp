@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "tools/wma_run/base/number_text.h"
 #include "tools/wma_run/base/test_seams.h"
 #include "tools/wma_run/output/ordered_chunks.h"
+#include "tools/wma_run/system/processors.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ constexpr std::size_t ChunkBlockSize = std::size_t{1} << 16;
 }  // namespace
 
 unsigned DefaultWriteThreads() noexcept {
-  return std::max(1u, std::min(MostDefaultThreads, std::thread::hardware_concurrency()));
+  return std::max(1u, std::min(MostDefaultThreads, UsableCpus()));
 }
 
 void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options) {

@@ -21,7 +21,9 @@
 inline constexpr unsigned MostDefaultThreads = 8;
 
 // The threads a run reads the bars and formats the table on unless told
-// otherwise: the machine's cores, at most MostDefaultThreads.
+// otherwise: the processors the process may run on (UsableCpus, in
+// system/processors.h), at most MostDefaultThreads; more would only take
+// turns on them.
 unsigned DefaultWriteThreads() noexcept;
 
 struct CWriteOptions {

@@ -4,6 +4,8 @@ seconds:
 
 - a bad row through a pipe whose writer then stalls, holding the pipe open:
   the error is reported, and the run ends, within a second;
+- input typed at a terminal ends at the first end-of-file key (Ctrl-D),
+  at every thread count, as a shell's own tools end;
 - one long record through a pipe: the threads take at most about what one
   thread takes, and a record twice as long about twice the time (a reader
   that parsed the record again after each of the pipe's blocks took ten
@@ -20,6 +22,7 @@ Usage: hostile_input_test.py WMA_RUN [--big-bars N] [--no-address-limits]
 """
 
 import os
+import pty
 import resource
 import subprocess
 import sys
@@ -43,8 +46,12 @@ def stalled_pipe(threads):
     runner = subprocess.Popen([RUNNER, "--threads", str(threads), "-"], stdin=subprocess.PIPE,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     start = time.monotonic()
-    runner.stdin.write((HEADER + "".join(rows)).encode())
-    runner.stdin.flush()
+    try:
+        # The run may end, its error found, before it has read them all.
+        runner.stdin.write((HEADER + "".join(rows)).encode())
+        runner.stdin.flush()
+    except BrokenPipeError:
+        pass
     try:
         status = runner.wait(timeout=5)
     except subprocess.TimeoutExpired:
@@ -53,13 +60,38 @@ def stalled_pipe(threads):
         failures.append("threads %d: the run still waits on the stalled pipe after 5 s" % threads)
         return
     finally:
-        runner.stdin.close()
+        try:
+            runner.stdin.close()
+        except BrokenPipeError:
+            pass
     took = time.monotonic() - start
     message = runner.stderr.read().decode()
     if status != 1 or "standard input:6:12: Close is not a number: \"x\"" not in message:
         failures.append("threads %d: exit %d, %r" % (threads, status, message))
     if took > 1.0:
         failures.append("threads %d: the error came %.2f s after the bad row" % (threads, took))
+
+
+def typed_at_a_terminal(threads, folder):
+    controller, terminal = pty.openpty()
+    table = os.path.join(folder, "typed.csv")
+    runner = subprocess.Popen([RUNNER, "--threads", str(threads), "-", "-o", table], stdin=terminal,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    os.close(terminal)
+    try:
+        os.write(controller, b"Close\n1\n2\n3\n")
+        time.sleep(0.2)
+        os.write(controller, b"\x04")
+        status = runner.wait(timeout=5)
+        message = runner.stderr.read().decode()
+        if status != 0 or "bars 3," not in message:
+            failures.append("threads %d: typed rows: exit %d, %r" % (threads, status, message))
+    except subprocess.TimeoutExpired:
+        runner.kill()
+        runner.wait()
+        failures.append("threads %d: the run still reads the terminal after one end-of-file key" % threads)
+    finally:
+        os.close(controller)
 
 
 def piped_seconds(path, threads):
@@ -152,6 +184,8 @@ def address_limits(folder):
 for threads in (1, 8):
     stalled_pipe(threads)
 with tempfile.TemporaryDirectory() as folder:
+    for threads in (1, 8):
+        typed_at_a_terminal(threads, folder)
     long_record(folder)
     if ADDRESS_LIMITS:
         address_limits(folder)

@@ -147,23 +147,25 @@ done
 [ "$(cat "$work/dev/null")" = x ] || fail "a refused run changed $work/dev/null"
 
 # A new file's mode is what the umask leaves of 666; a replaced file keeps
-# its own, whatever the umask.
+# its own, whatever the umask: the table's and the chart's alike.
 for user in $users; do
   as_user "$user"
   for case in 022:644 077:600 002:664 027:640; do
     mask=${case%:*} mode=${case#*:}
-    (umask "$mask" && "${user_run[@]}" "$user_sample" -o "$user_work/new-$mask.csv" 2>/dev/null) ||
-      fail "$user: umask $mask: the run failed"
-    [ "$(stat -c %a "$user_work/new-$mask.csv")" = "$mode" ] ||
-      fail "$user: umask $mask: a new file of mode $(stat -c %a "$user_work/new-$mask.csv"), not $mode"
+    (umask "$mask" && "${user_run[@]}" "$user_sample" -o "$user_work/new-$mask.csv" \
+      --chart "$user_work/new-$mask.svg" 2>/dev/null) || fail "$user: umask $mask: the run failed"
+    for made in "$user_work/new-$mask.csv" "$user_work/new-$mask.svg"; do
+      [ "$(stat -c %a "$made")" = "$mode" ] || fail "$user: umask $mask: a new file of mode $(stat -c %a "$made"), not $mode"
+    done
   done
   for mode in 664 640 604 666; do
-    "${user_run[@]}" "$user_sample" -o "$user_work/kept-$mode.csv" 2>/dev/null
-    chmod "$mode" "$user_work/kept-$mode.csv"
-    (umask 077 && "${user_run[@]}" "$user_sample" -o "$user_work/kept-$mode.csv" 2>/dev/null) ||
-      fail "$user: replacing a file of mode $mode failed"
-    [ "$(stat -c %a "$user_work/kept-$mode.csv")" = "$mode" ] ||
-      fail "$user: a replaced file of mode $mode became $(stat -c %a "$user_work/kept-$mode.csv")"
+    "${user_run[@]}" "$user_sample" -o "$user_work/kept-$mode.csv" --chart "$user_work/kept-$mode.svg" 2>/dev/null
+    chmod "$mode" "$user_work/kept-$mode.csv" "$user_work/kept-$mode.svg"
+    (umask 077 && "${user_run[@]}" "$user_sample" -o "$user_work/kept-$mode.csv" \
+      --chart "$user_work/kept-$mode.svg" 2>/dev/null) || fail "$user: replacing a file of mode $mode failed"
+    for kept in "$user_work/kept-$mode.csv" "$user_work/kept-$mode.svg"; do
+      [ "$(stat -c %a "$kept")" = "$mode" ] || fail "$user: a replaced file of mode $mode became $(stat -c %a "$kept")"
+    done
     same_table "$user_work/kept-$mode.csv" "$user: a replaced file of mode $mode"
   done
 done

@@ -6,6 +6,8 @@ seconds:
   the error is reported, and the run ends, within a second;
 - input typed at a terminal ends at the first end-of-file key (Ctrl-D),
   at every thread count, as a shell's own tools end;
+- a pipe read on threads holds a window of its bytes, not the whole: 64 MiB
+  of blank lines between two rows cost a few MiB;
 - one long record through a pipe: the threads take at most about what one
   thread takes, and a record twice as long about twice the time (a reader
   that parsed the record again after each of the pipe's blocks took ten
@@ -92,6 +94,27 @@ def typed_at_a_terminal(threads, folder):
         failures.append("threads %d: the run still reads the terminal after one end-of-file key" % threads)
     finally:
         os.close(controller)
+
+
+def pipe_window(folder):
+    path = os.path.join(folder, "blank-lines.csv")
+    with open(path, "w") as out:
+        out.write("Close\n1\n" + "\n" * (64 << 20) + "2\n")
+    # A process of its own waits for the run, so that the peak it reports
+    # is the run's alone.
+    measure = ("import resource, subprocess, sys\n"
+               "with open(sys.argv[2], 'rb') as source, subprocess.Popen(['cat'], stdin=source,"
+               " stdout=subprocess.PIPE) as cat:\n"
+               "    done = subprocess.run([sys.argv[1], '--threads', '8', '-', '-o', sys.argv[3]], stdin=cat.stdout,"
+               " stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)\n"
+               "    cat.stdout.close()\n"
+               "print(done.returncode, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n")
+    done = subprocess.run([sys.executable, "-c", measure, RUNNER, path, os.path.join(folder, "blank.out")],
+                          capture_output=True, text=True, timeout=90)
+    status, peak_kib = (int(word) for word in done.stdout.split())
+    if status != 0 or peak_kib > 32 << 10:
+        failures.append("64 MiB of blank lines through a pipe on 8 threads: exit %d, a peak of %d KiB"
+                        % (status, peak_kib))
 
 
 def piped_seconds(path, threads):
@@ -186,6 +209,7 @@ for threads in (1, 8):
 with tempfile.TemporaryDirectory() as folder:
     for threads in (1, 8):
         typed_at_a_terminal(threads, folder)
+    pipe_window(folder)
     long_record(folder)
     if ADDRESS_LIMITS:
         address_limits(folder)

@@ -36,18 +36,18 @@
 #include "host/sys_funcs.h"
 #include "runtime/bar_count.h"
 
-#define WMA_RUN_FORMULA(data, body, defaultInput)                                                            \
-  do {                                                                                                       \
-    if ((data) == nullptr) return;                                                                           \
-    CSystemFuncs funcs(data);                                                                                \
-    const std::int32_t barCount = BarCount(*(data));                                                         \
-    const bool noInputs = (data)->Params.empty();                                                            \
-    for (std::int32_t bar = (data)->CurBar < 0 ? 0 : (data)->CurBar; bar < barCount; ++bar) {                \
-      (data)->CurBar = bar;                                                                                  \
-      const std::string prefix;                                                                              \
+#define WMA_RUN_FORMULA(data, body, defaultInput)                                                               \
+  do {                                                                                                          \
+    if ((data) == nullptr) return;                                                                              \
+    CSystemFuncs funcs(data);                                                                                   \
+    const std::int32_t barCount = BarCount(*(data));                                                            \
+    const bool noInputs = (data)->Params.empty();                                                               \
+    for (std::int32_t bar = (data)->CurBar < 0 ? 0 : (data)->CurBar; bar < barCount; ++bar) {                   \
+      (data)->CurBar = bar;                                                                                     \
+      const std::string prefix;                                                                                 \
       body(&funcs, prefix, noInputs || (data)->Params.empty() ? (defaultInput) : (data)->Params.front().Value); \
-      funcs.BarCheckout();                                                                                   \
-    }                                                                                                        \
+      funcs.BarCheckout();                                                                                      \
+    }                                                                                                           \
   } while (false)
 
 #endif  // WMA_PLUGIN_BAR_LOOP_H_

@@ -1,5 +1,5 @@
+#include "plugin/execute.h"
 #include "examples/sma/sma.h"
 #include "plugin/bar_loop.h"
-#include "plugin/execute.h"
 
 extern "C" void Execute(CQvBaseData* data) { WMA_RUN_FORMULA(data, CalcSMA, 9.0); }

@@ -1,4 +1,5 @@
 #include "plugin/execute.h"
+
 #include "examples/sma/sma.h"
 #include "plugin/bar_loop.h"
 

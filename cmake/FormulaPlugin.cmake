@@ -5,8 +5,11 @@
 #                        [DESCRIPTION text] [COMPONENT name] [NO_INSTALL])
 #   Makes the module NAME (NAME.so, NAME.dll: no prefix) that exports
 #   Execute and nothing else, linked against the host library SysFuncs and
-#   built under the formula arithmetic's floating-point rules:
-#   - its SOURCES compiled as one translation unit, and with GCC as the
+#   the formula runtime wma_runtime, and built under the formula
+#   arithmetic's floating-point rules (docs/plugins.md):
+#   - its SOURCES, the plug-in's own files with its entry point first,
+#     compiled with the runtime's sources after the entry point as one
+#     translation unit, and with GCC as the
 #     whole program, Execute its one entry: every call between its files
 #     inlines into Execute on every platform, without link-time optimisation
 #     (which mingw-w64 cannot link). With WMA_PLUGIN_ONE_UNIT off (coverage),

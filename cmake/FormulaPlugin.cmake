@@ -9,8 +9,8 @@
 #   arithmetic's floating-point rules (docs/plugins.md):
 #   - its SOURCES, the plug-in's own files with its entry point first,
 #     compiled with the runtime's sources after the entry point as one
-#     translation unit, and with GCC as the
-#     whole program, Execute its one entry: every call between its files
+#     translation unit, and with GCC as the whole program, Execute its one
+#     entry: every call between its files
 #     inlines into Execute on every platform, without link-time optimisation
 #     (which mingw-w64 cannot link). With WMA_PLUGIN_ONE_UNIT off (coverage),
 #     it links the objects of CODE, an object library of the same sources

@@ -5,9 +5,12 @@
 #                        [DESCRIPTION text] [COMPONENT name] [NO_INSTALL])
 #   Makes the module NAME (NAME.so, NAME.dll: no prefix) that exports
 #   Execute and nothing else, linked against the host library SysFuncs and
-#   built under the formula arithmetic's floating-point rules:
-#   - its SOURCES compiled as one translation unit, and with GCC as the
-#     whole program, Execute its one entry: every call between its files
+#   the formula runtime wma_runtime, and built under the formula
+#   arithmetic's floating-point rules (docs/plugins.md):
+#   - its SOURCES, the plug-in's own files with its entry point first,
+#     compiled with the runtime's sources after the entry point as one
+#     translation unit, and with GCC as the whole program, Execute its one
+#     entry: every call between its files
 #     inlines into Execute on every platform, without link-time optimisation
 #     (which mingw-w64 cannot link). With WMA_PLUGIN_ONE_UNIT off (coverage),
 #     it links the objects of CODE, an object library of the same sources
@@ -90,7 +93,13 @@ function(wma_add_formula_plugin name)
   endif()
 
   if(WMA_PLUGIN_ONE_UNIT)
-    add_library(${name} MODULE ${arg_SOURCES} ${resource})
+    # The unit holds the entry point (the first of SOURCES), the runtime's
+    # sources, then the rest: the order in which the compilers lay out WMA's
+    # code, whose figures and DLL sizes are checked. (Linked alone, the
+    # runtime's sources would come last.)
+    get_target_property(runtime_sources wma_runtime INTERFACE_SOURCES)
+    list(POP_FRONT arg_SOURCES entry)
+    add_library(${name} MODULE ${entry} ${runtime_sources} ${arg_SOURCES} ${resource})
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${name} PRIVATE -fwhole-program)
@@ -99,6 +108,11 @@ function(wma_add_formula_plugin name)
     add_library(${name} MODULE $<TARGET_OBJECTS:${arg_CODE}> ${resource})
   else()
     add_library(${name} MODULE ${arg_SOURCES} ${resource})
+  endif()
+  # The runtime's sources join the plug-in's own, in its one unit; CODE's
+  # objects hold them already.
+  if(WMA_PLUGIN_ONE_UNIT OR NOT arg_CODE)
+    target_link_libraries(${name} PRIVATE wma_runtime)
   endif()
   target_link_libraries(${name} PRIVATE SysFuncs wma_float_rules wma_flags)
   set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON

@@ -1,6 +1,6 @@
 #include "formulas/wma.h"
 
-#include "formulas/generated_names.h"
+#include "runtime/generated_names.h"
 #include "formulas/weighted_average.h"
 #include "runtime/bar_offset_calls.h"
 #include "runtime/numeric_series.h"

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/qv_base_data.h"
 
@@ -55,11 +56,20 @@ std::string PluginFileName();
 // The suffix of a plug-in's file name on this platform (".so", ".dll").
 const char* PluginSuffix();
 
-// The path a plug-in name stands for. A name is a path, never looked up on
-// the dynamic loader's search path: one without a folder names a file in
-// the current folder. The only thing added is the platform's suffix, to a
-// file name that has no suffix of its own and names no file as it is given
-// ("NAME" is "./NAME.so" here, unless a file NAME is there).
+// The paths a plug-in name is looked for at, in order. A name is a path,
+// never looked up on the dynamic loader's search path; "with the suffix"
+// below means with the platform's suffix added when the file name has no
+// suffix of its own. A name with a folder stands for one path: the name as
+// given when it names a file, else the name with the suffix. A name without
+// a folder is looked for as given, then with the suffix, in the current
+// folder, then with the suffix in ExecutableDirectory() (beside wma-run):
+// "SMA" is "./SMA", "./SMA.so", then "/opt/bin/SMA.so" here.
+std::vector<std::string> PluginCandidates(const std::string& name);
+
+// The first of PluginCandidates(name) that names a file; for a name with a
+// folder that names none, its one candidate. Throws CPluginLoadError,
+// naming every place looked at, when a name without a folder names no file
+// at any.
 std::string PluginPath(const std::string& name);
 
 // True when path names something that exists and is not a folder. Names

@@ -1,6 +1,7 @@
 # Fails unless every project include runs one way:
 # - down the layers: plugin -> formulas -> runtime -> host, the stand-in
-#   host (sysfuncs) on host alone, and the loader and the tools above them,
+#   host (sysfuncs) on host alone, an example plug-in (examples) on the
+#   bar loop and the runtime as any plug-in of its own is, and the loader and the tools above them,
 #   driving the plug-in as a host does, without its code; platform (what
 #   the loader and the tools share of the system) below those two, on
 #   nothing of the project;
@@ -17,11 +18,12 @@
 # The layers' own table below is refused when it has a circle.
 # Usage: cmake -DSOURCE_DIR=... -P check_includes.cmake
 cmake_minimum_required(VERSION 3.25)
-set(layers host runtime formulas plugin sysfuncs platform loader tools)
+set(layers host runtime formulas plugin examples sysfuncs platform loader tools)
 set(allowed_host host)
 set(allowed_runtime runtime host)
 set(allowed_formulas formulas runtime host)
 set(allowed_plugin plugin formulas runtime host)
+set(allowed_examples examples plugin runtime host)
 set(allowed_sysfuncs sysfuncs host)
 set(allowed_platform platform)
 set(allowed_loader loader platform host)
@@ -134,7 +136,7 @@ foreach(layer IN LISTS layers)
 endforeach()
 
 # The project's folders as an include names them: what port/ may not reach.
-set(project_folders host runtime formulas plugin sysfuncs platform loader tools port)
+set(project_folders host runtime formulas plugin examples sysfuncs platform loader tools port)
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"]")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/port/*.h ${SOURCE_DIR}/port/*.cpp)
 list(SORT sources)
@@ -154,7 +156,7 @@ endforeach()
 
 # Everywhere else, port/ is reached through include paths only.
 set(sources "")
-foreach(folder host runtime formulas plugin sysfuncs platform loader tools tests benchmarks fuzz)
+foreach(folder host runtime formulas plugin examples sysfuncs platform loader tools tests benchmarks fuzz)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   list(APPEND sources ${found})
 endforeach()
@@ -173,7 +175,7 @@ endforeach()
 # The build files that may name port/msvc_abi/'s folders, and the one way
 # its runtime enters a build.
 set(build_files CMakeLists.txt)
-foreach(folder cmake tools tests benchmarks fuzz port)
+foreach(folder cmake tools tests benchmarks fuzz port examples)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/CMakeLists.txt)
   list(APPEND build_files ${found})
 endforeach()

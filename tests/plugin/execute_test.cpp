@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "host/invalid_value.h"
@@ -182,7 +183,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExecuteStartTest,
                                            StartCase{0, 0, -1, 0},    // no bars
                                            StartCase{-5, 4, 0, 3},    // negative: from bar 0
                                            StartCase{5, 20, 5, 19}    // series made on bar 5
-                                           ));
+                                           ),
+                         [](const ::testing::TestParamInfo<StartCase>& param) {
+                           const std::int32_t bar = param.param.curBar;
+                           return "CurBar" + std::string(bar < 0 ? "Minus" : "") +
+                                  std::to_string(bar < 0 ? -bar : bar) + "Of" + std::to_string(param.param.bars) +
+                                  "Bars";
+                         });
 
 TEST_F(ExecuteTest, FirstRunOnBarFiveFillsTheSeriesBack) {
   const std::vector<double> closes = RandomCloses(8, 3);

@@ -64,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(OnBarSeven, CloseAtOffsetTest,
                                            OffsetCase{7, 0, 0, 0},   // exactly bar 0
                                            OffsetCase{10, 0, 3, 1},  // 3 bars before bar 0
                                            OffsetCase{-2, 9, 0, 0}   // a later bar, no look-back
-                                           ));
+                                           ),
+                         [](const ::testing::TestParamInfo<OffsetCase>& param) {
+                           const std::int32_t ago = param.param.barsAgo;
+                           return (ago < 0 ? "Minus" : "") + std::to_string(ago < 0 ? -ago : ago) + "BarsAgo";
+                         });
 
 TEST_F(BarOffsetCallsTest, LookBackRaisesOnlyWhenReachingFurther) {
   CloseAt(&funcs_, 0, 10);

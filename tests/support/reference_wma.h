@@ -1,14 +1,16 @@
 // An independent, plain computation of the weighted moving average over an
 // array of closes, for checking the plug-in bit for bit. It shares no code
 // with the plug-in: no host, no series store, no look-back bookkeeping.
+// The checks every plug-in's tests share are in plugin_checks.h.
 #ifndef WMA_TESTS_SUPPORT_REFERENCE_WMA_H_
 #define WMA_TESTS_SUPPORT_REFERENCE_WMA_H_
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
+
+#include "tests/support/plugin_checks.h"
 
 namespace reference {
 
@@ -42,30 +44,6 @@ inline std::int64_t LookBack(std::size_t first, double length) {
   return reach > 0 ? reach : 0;
 }
 
-inline std::uint64_t Bits(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-inline std::vector<std::uint64_t> Bits(const std::vector<double>& values) {
-  std::vector<std::uint64_t> bits;
-  for (double value : values) bits.push_back(Bits(value));
-  return bits;
-}
-
-// The series the formula stores when its first run is on bar first: the
-// close of that bar on every bar before it.
-inline std::vector<double> StoredFrom(std::vector<double> closes, std::size_t first) {
-  for (std::size_t bar = 0; bar < first && bar < closes.size(); ++bar) closes[bar] = closes[first];
-  return closes;
-}
-
 }  // namespace reference
-
-// Bit-for-bit equality of doubles, not-a-number and signed zeros included.
-#define EXPECT_SAME_BITS(actual, expected)                          \
-  EXPECT_EQ(::reference::Bits(actual), ::reference::Bits(expected)) \
-      << "actual " << (actual) << ", expected " << (expected)
 
 #endif  // WMA_TESTS_SUPPORT_REFERENCE_WMA_H_

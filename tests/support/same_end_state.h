@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sysfuncs/host_data.h"
-#include "tests/support/reference_wma.h"
+#include "tests/support/plugin_checks.h"
 
 // actual and expected hold the same bars (their closes bit for bit), the
 // same lines by name in the same order, the line plot bit for bit (or

@@ -22,48 +22,15 @@
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/price_walk.h"
 #include "tests/support/same_end_state.h"
+#include "tests/threads/chart_life.h"
 
 namespace {
 
-constexpr int Charts = 16;
-constexpr std::size_t BarsPerChart = 3000;
-
-// Closes in cents, a walk of each chart's own.
-std::vector<double> ChartCloses(int chart) {
-  CPriceWalk walk;
-  walk.First = 20.0 + chart;
-  walk.Step = 1.0;
-  walk.Denominator = 100.0;
-  walk.Seed = static_cast<std::uint64_t>(chart) + 1;
-  return WalkCloses(BarsPerChart, walk);
-}
-
-// One chart's life: a first history, then bars arriving a few at a time,
-// Execute called after each arrival, with the chart's own Length.
-void RunChart(ExecuteFunction execute, CHostData& host, const std::vector<CBar>& bars, int chart) {
-  host.SetInput(2.0 + chart);
-  const std::size_t first = 500 + static_cast<std::size_t>(chart) * 10;
-  for (std::size_t bar = 0; bar < first; ++bar) host.AppendBar(bars[bar]);
-  execute(host.Data());
-  for (std::size_t bar = first; bar < bars.size();) {
-    const std::size_t arriving = 1 + bar % 3;
-    for (std::size_t i = 0; i < arriving && bar < bars.size(); ++i, ++bar) host.AppendBar(bars[bar]);
-    execute(host.Data());
-  }
-}
-
-// Starts every thread's work at once, so that the calls overlap.
-class CStartingLine {
- public:
-  explicit CStartingLine(int threads) : Waiting_(threads) {}
-  void Arrive() {
-    Waiting_.fetch_sub(1);
-    while (Waiting_.load() > 0) std::this_thread::yield();
-  }
-
- private:
-  std::atomic<int> Waiting_;
-};
+using charts::BarsPerChart;
+using charts::ChartCloses;
+using charts::Charts;
+using charts::CStartingLine;
+using charts::RunChart;
 
 TEST(ManyChartsTest, SixteenThreadsOnDataObjectsOfTheirOwnMatchOneThread) {
   const ExecuteFunction execute = TestPlugin().Execute();

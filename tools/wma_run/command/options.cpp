@@ -210,8 +210,12 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
                  "one call over the first K bars, as a host loads the history, then the rest live\n"
                  "(implies --live)")
       ->option_text("K");
+  const std::string suffix = PluginSuffix();
   app.add_option("--plugin", options.PluginPath,
-                 "the plug-in to load (default: " + PluginFileName() + " beside wma-run)")
+                 "the plug-in to load (default: " + PluginFileName() +
+                     " beside wma-run); a NAME without a folder is looked for\n"
+                     "as NAME, then NAME" + suffix + ", in the current folder, then as NAME" + suffix +
+                     " beside wma-run")
       ->option_text("PATH");
   app.add_option("-o", options.OutputPath, "write the table to FILE instead of standard output")->option_text("FILE");
   app.add_option("--chart", options.ChartPath, "write an SVG chart of the closes and every plotted line")

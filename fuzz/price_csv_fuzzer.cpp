@@ -9,6 +9,7 @@
 // bytes in short reads, in blocks of a few bytes on several threads.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -92,10 +93,32 @@ std::string Outcome(std::string_view text, std::size_t blockSize, bool fastPath,
   }
 }
 
+// ReadNumber, with its plain-decimal fast path, reads what std::from_chars
+// reads from the text at every field's start: the same double, to the same
+// byte; but for an underflow, which it reads as a zero.
+void ReadsAsFromChars(std::string_view text) {
+  for (std::size_t at = 0; at <= text.size();) {
+    const char* const first = text.data() + at;
+    const char* const last = text.data() + std::min(text.size(), at + 64);
+    double expected = 0.0;
+    double read = 0.0;
+    const std::from_chars_result wanted = std::from_chars(first, last, expected);
+    const std::from_chars_result got = ReadNumber(first, last, read);
+    if (wanted.ec != std::errc::result_out_of_range &&
+        (got.ec != wanted.ec || got.ptr != wanted.ptr ||
+         (wanted.ec == std::errc() && reference::Bits(read) != reference::Bits(expected)))) {
+      Fail("ReadNumber reads as from_chars", std::string(first, last));
+    }
+    const std::size_t comma = text.find(',', at);
+    at = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+  ReadsAsFromChars(text);
   const std::string whole = Outcome(text, size + 1, true);
   if (Outcome(text, 5, true) != whole) Fail("blocks of 5 bytes read as one block", whole);
   if (Outcome(text, size + 1, false) != whole) Fail("the general reader reads as the fast path", whole);

@@ -8,8 +8,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -77,3 +80,82 @@ TEST(NumberText, ReadNumberTakesUnderflowAsTheNearestDouble) {
 }
 
 }  // namespace
+
+namespace {
+
+// What std::from_chars itself makes of text: the double, where it stops,
+// and whether it read one.
+struct CRead {
+  std::uint64_t Bits = 0;
+  std::ptrdiff_t Taken = 0;
+  std::errc Error = std::errc();
+};
+
+CRead FromChars(const std::string& text) {
+  double value = 0.0;
+  const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return {result.ec == std::errc() ? reference::Bits(value) : 0, result.ptr - text.data(), result.ec};
+}
+
+CRead Read(const std::string& text) {
+  double value = 0.0;
+  const std::from_chars_result result = ReadNumber(text.data(), text.data() + text.size(), value);
+  return {result.ec == std::errc() ? reference::Bits(value) : 0, result.ptr - text.data(), result.ec};
+}
+
+void ExpectSameAsFromChars(const std::string& text) {
+  const CRead expected = FromChars(text);
+  const CRead read = Read(text);
+  EXPECT_EQ(read.Error, expected.Error) << text;
+  EXPECT_EQ(read.Taken, expected.Taken) << text;
+  EXPECT_EQ(read.Bits, expected.Bits) << text;
+}
+
+}  // namespace
+
+// The plain-decimal fast path gives the doubles from_chars gives, and stops
+// where it stops, at both ends of what it takes (2^53, 19 digits, all of
+// them after the point) and just past them, where from_chars reads instead.
+TEST(NumberText, ReadNumberGivesFromCharsDoublesOnHardCases) {
+  for (const char* text :
+       {"0", "-0", "0.0", "-0.0", "7", "-7", "5.", ".5", "-.5", "007.50", "1.5x", "1.5,", "1.5e3", "1.5E-3", "1.5e",
+        "0x10", "inf", "-nan", "+1", "-", ".", "", "0.1", "0.2", "0.3", "1.1", "2.675", "100.91", "-101.81",
+        // 2^53 and 2^53 + 1, whole and with a point inside.
+        "9007199254740992", "9007199254740993", "900719925474099.2", "900719925474099.3", "0.9007199254740992",
+        // Halfway between two doubles, and just either side of halfway.
+        "9007199254740993.0", "4503599627370496.5", "4503599627370497.5", "0.50000000000000011102230246251565",
+        "1.00000000000000011102230246251565", "1.0000000000000002220446049250313",
+        // 17 digits and more.
+        "0.30000000000000004", "123456789012345.67", "1234567890123456789", "12345678901234567890",
+        "0.12345678901234567890", "3.14159265358979323846",
+        // 19 digits after the point, and 20.
+        ".1234567890123456789", ".0000000000000000001", "0.0000000000000000001", ".00000000000000000001",
+        "-.9007199254740992", ".9007199254740993",
+        "1.7976931348623157e308", "2.2250738585072014e-308", "4.9406564584124654e-324", "1e-400", "1e400",
+        "1.7976931348623157e308"}) {
+    if (std::string(text) == "1e-400") continue;  // ReadNumber's own rule, above
+    ExpectSameAsFromChars(text);
+  }
+  // The least subnormal and the least normal double spelled as plain
+  // decimals: too long for the fast path.
+  ExpectSameAsFromChars("0." + std::string(323, '0') + "49406564584124654");
+  ExpectSameAsFromChars("0." + std::string(307, '0') + "22250738585072014");
+}
+
+// Random plain decimals of up to 20 digits, the point anywhere, both signs:
+// each the double from_chars gives, bit for bit.
+TEST(NumberText, ReadNumberGivesFromCharsDoublesOnRandomDecimals) {
+  std::mt19937_64 random(20270105);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = static_cast<int>(random() % 20) + 1;
+    std::string text = random() % 2 ? "-" : "";
+    const int point = static_cast<int>(random() % static_cast<std::uint64_t>(digits + 2)) - 1;
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (point == digits) text += '.';
+    ExpectSameAsFromChars(text);
+    if (HasFailure()) break;
+  }
+}

@@ -19,8 +19,10 @@ seconds:
 - with --big-bars N, more bars than one vector holds in a 32-bit build:
   exit 6 and a message naming the limit, N.
 
-Usage: hostile_input_test.py WMA_RUN [--big-bars N] [--no-address-limits]
-(the sanitizers reserve terabytes of address space: no limit fits them)
+Usage: hostile_input_test.py WMA_RUN [--big-bars N] [--instrumented]
+(--instrumented, for the sanitizers' and coverage's builds, leaves out the
+checks of memory: the sanitizers reserve terabytes of address space and
+hold memory of their own, and coverage's counters slow every byte read)
 """
 
 import os
@@ -33,7 +35,7 @@ import time
 
 RUNNER = sys.argv[1]
 BIG_BARS = int(sys.argv[sys.argv.index("--big-bars") + 1]) if "--big-bars" in sys.argv else 0
-ADDRESS_LIMITS = "--no-address-limits" not in sys.argv
+MEMORY_CHECKS = "--instrumented" not in sys.argv
 failures = []
 
 ROWS = "".join("2000-01-%02d,%d.25,n\n" % (i % 28 + 1, 100 + i % 50) for i in range(70000))
@@ -111,6 +113,9 @@ def pipe_window(folder):
                "print(done.returncode, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n")
     done = subprocess.run([sys.executable, "-c", measure, RUNNER, path, os.path.join(folder, "blank.out")],
                           capture_output=True, text=True, timeout=90)
+    if done.returncode != 0:
+        failures.append("64 MiB of blank lines through a pipe: the measure failed: %r" % done.stderr[-500:])
+        return
     status, peak_kib = (int(word) for word in done.stdout.split())
     if status != 0 or peak_kib > 32 << 10:
         failures.append("64 MiB of blank lines through a pipe on 8 threads: exit %d, a peak of %d KiB"
@@ -209,9 +214,9 @@ for threads in (1, 8):
 with tempfile.TemporaryDirectory() as folder:
     for threads in (1, 8):
         typed_at_a_terminal(threads, folder)
-    pipe_window(folder)
     long_record(folder)
-    if ADDRESS_LIMITS:
+    if MEMORY_CHECKS:
+        pipe_window(folder)
         address_limits(folder)
     if BIG_BARS:
         big_bars(folder)

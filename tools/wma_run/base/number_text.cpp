@@ -63,7 +63,7 @@ bool BelowOne(std::string_view text) {
 
 }  // namespace
 
-std::from_chars_result ReadNumber(const char* first, const char* last, double& value) {
+std::from_chars_result ReadNumberFallback(const char* first, const char* last, double& value) {
   std::from_chars_result result = std::from_chars(first, last, value);
   if (result.ec == std::errc::result_out_of_range &&
       BelowOne(std::string_view(first, static_cast<std::size_t>(result.ptr - first)))) {

@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The most characters WriteNumber writes.
@@ -27,6 +28,36 @@ std::string NumberText(double value);
 // that underflows ("1e-400"): that reads as the nearest double, a zero of
 // its sign, as strtod and other readers read it. Only a number past the
 // largest double is out of range.
-std::from_chars_result ReadNumber(const char* first, const char* last, double& value);
+std::from_chars_result ReadNumberFallback(const char* first, const char* last, double& value);
+
+// The powers of ten ReadNumber divides by, each a double exactly.
+inline constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+
+// ReadNumberFallback, with a fast path for the common price, a plain
+// decimal ("-12.34") of at most 19 digits: when they make a whole number
+// of at most 2^53, it and the power of ten of the digits after the point
+// are doubles exactly, and their quotient, rounded once, is the nearest
+// double, which is what from_chars gives. Every other form goes to
+// ReadNumberFallback.
+inline std::from_chars_result ReadNumber(const char* first, const char* last, double& value) {
+  const bool negative = first != last && *first == '-';
+  const char* p = first + (negative ? 1 : 0);
+  std::uint64_t whole = 0;  // wraps past 19 digits, which are then not taken
+  int digits = 0;
+  int after = 0;
+  const auto digit = [](char ch) { return static_cast<unsigned>(static_cast<unsigned char>(ch) - '0'); };
+  for (; p != last && digit(*p) < 10; ++p, ++digits) whole = whole * 10 + digit(*p);
+  if (p != last && *p == '.') {
+    for (++p; p != last && digit(*p) < 10; ++p, ++digits, ++after) whole = whole * 10 + digit(*p);
+  }
+  if (digits == 0 || digits > 19 || whole > (std::uint64_t{1} << 53) ||
+      (p != last && (*p == 'e' || *p == 'E'))) {
+    return ReadNumberFallback(first, last, value);
+  }
+  const double magnitude = static_cast<double>(whole) / ExactPowersOfTen[after];
+  value = negative ? -magnitude : magnitude;
+  return {p, std::errc()};
+}
 
 #endif  // WMA_TOOLS_WMA_RUN_BASE_NUMBER_TEXT_H_

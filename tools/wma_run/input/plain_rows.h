@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "host/qv_base_data.h"
+#include "tools/wma_run/base/number_text.h"
 #include "tools/wma_run/input/csv_columns.h"
 #include "tools/wma_run/input/csv_records.h"
 
@@ -39,7 +40,7 @@ inline std::size_t ReadPlainRow(std::string_view buffered, const CColumnMap& col
   for (std::size_t field = 0; field < columns.Columns; ++field) {
     const char* fieldEnd = p;
     if (columns.Numbers[field] != nullptr) {
-      const auto [last, error] = std::from_chars(p, end, row.Bar.*columns.Numbers[field]);
+      const auto [last, error] = ReadNumber(p, end, row.Bar.*columns.Numbers[field]);
       if (error != std::errc() || last == p) return 0;
       fieldEnd = last;
     } else {

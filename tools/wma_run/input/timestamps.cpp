@@ -5,6 +5,7 @@
 namespace {
 
 constexpr std::int64_t Most = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t Least = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t SecondsPerDay = 86400;
 
 // Days from 1970-01-01 to the proleptic Gregorian date year-month-day, by
@@ -166,10 +167,19 @@ std::optional<std::int64_t> ParseTimestamp(std::string_view spelled) {
     if (!ReadOffset(text, ahead) || !text.AtEnd()) return std::nullopt;
     seconds -= ahead;
   }
-  // Years of four digits keep seconds far inside an int64; nanoseconds
-  // are held from the first whole second of the range to its last.
-  if (seconds > Most / NanosecondsPerSecond - 1 || seconds < -(Most / NanosecondsPerSecond)) return std::nullopt;
-  return seconds * NanosecondsPerSecond + nanoseconds;
+  // Years of four digits keep seconds far inside an int64; its nanoseconds
+  // are checked against the range without a product that leaves it.
+  if (seconds >= 0) {
+    const std::int64_t most = Most / NanosecondsPerSecond;
+    if (seconds > most || (seconds == most && nanoseconds > Most % NanosecondsPerSecond)) return std::nullopt;
+    return seconds * NanosecondsPerSecond + nanoseconds;
+  }
+  // Negative: as the next second less what the fraction falls short of it,
+  // each step inside the range.
+  if (seconds + 1 < Least / NanosecondsPerSecond) return std::nullopt;
+  const std::int64_t next = (seconds + 1) * NanosecondsPerSecond;
+  if (next < Least + (NanosecondsPerSecond - nanoseconds)) return std::nullopt;
+  return next - (NanosecondsPerSecond - nanoseconds);
 }
 
 std::optional<std::int64_t> ParseDuration(std::string_view text) {

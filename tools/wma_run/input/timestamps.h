@@ -20,7 +20,8 @@ inline constexpr std::int64_t NanosecondsPerSecond = 1000000000;
 // optionally, 'Z', +hh:mm, -hh:mm, +hhmm or -hhmm, which is subtracted to
 // give UTC (none is UTC). Months, days, hours (0-23), minutes and seconds
 // (0-59) must exist; an offset is below 24 hours. None for any other text,
-// and for a time an int64 of nanoseconds does not hold.
+// and for a time an int64 of nanoseconds does not hold (before
+// 1677-09-21 00:12:43.145224192, after 2262-04-11 23:47:16.854775807).
 std::optional<std::int64_t> ParseTimestamp(std::string_view text);
 
 // The nanoseconds a bar interval spells: a whole number from 1 (one leading

@@ -43,7 +43,7 @@ class Option:
     def __init__(self, name, kind, value_names="", least=None, most=None, needs=None, excludes=(),
                  wording="from", refused_in_range=None, implies_live=False):
         self.name = name
-        self.kind = kind  # "flag", "whole", "whole pair", "text pair", "real", "file"
+        self.kind = kind  # "flag", "whole", "whole pair", "text pair", "real", "file", "duration"
         self.value_names = value_names  # as the usage shows them: "N", "FIRST LAST"
         self.least, self.most = least, most
         self.needs = needs
@@ -82,6 +82,8 @@ class Option:
             return ["d1", "d2"]
         if self.kind == "whole pair":
             return ["0", "1"]
+        if self.kind == "duration":
+            return ["1s"]
         return ["2"] if self.kind in ("whole", "real") else ["f.out"]
 
     def range_message(self, text):
@@ -99,6 +101,7 @@ OPTIONS = [
     Option("--live", "flag"),
     Option("--ticks", "whole", "N", 1, UINT32_MOST, implies_live=True),
     Option("--live-from", "whole", "K", 0, SIZE_MOST, implies_live=True),
+    Option("--bar-interval", "duration", "DURATION", excludes=("--ticks",)),
     Option("--plugin", "file", "PATH"),
     Option("-o", "file", "FILE"),
     Option("--chart", "file", "FILE"),
@@ -130,6 +133,24 @@ def real_number(text):
     if math.isinf(value) and "inf" not in text:
         return "out of range", None
     return "value", value
+
+
+UNIT_NANOSECONDS = {"ms": 10**6, "s": 10**9, "m": 60 * 10**9, "h": 3600 * 10**9, "d": 86400 * 10**9}
+
+
+def duration(text):
+    """The nanoseconds of a bar interval: a whole number from 1 (one plus
+    allowed) and a unit, within an int64; None for any other text."""
+    m = re.fullmatch(r"\+?([0-9]+)(ms|s|m|h|d)", text)
+    if not m or int(m.group(1)) < 1:
+        return None
+    value = int(m.group(1)) * UNIT_NANOSECONDS[m.group(2)]
+    return value if value <= 2**63 - 1 else None
+
+
+def duration_message(text):
+    return ("--bar-interval: '%s' is not a duration: a whole number from 1, then ms, s, m, h or d, of at most "
+            "9223372036854775807 nanoseconds" % text)
 
 
 def execute_calls(bars, live=False, ticks=1, history=None):
@@ -324,6 +345,22 @@ for text in LENGTHS:
         check(read is not None and same_double(read, value), case, "read as %s, expected %r" %
               (legend.group(1) if legend else "nothing", value))
 
+# --- --bar-interval: every unit at both ends of its range ------------------
+
+DURATIONS = ["", "s", "1", "0s", "00ms", "-0s", "-1s", "+1s", "++1s", "+-1s", "1 s", " 1s", "1s ", "1.5s", "1e3s",
+             "1S", "1MS", "1sec", "1min", "1us", "1ns", "1w", "1y", "1ms5", "1dd", "0x10s", "01m", "99" * 15 + "s"]
+for unit, nanoseconds in UNIT_NANOSECONDS.items():
+    most = (2**63 - 1) // nanoseconds
+    DURATIONS += ["1" + unit, "2" + unit, "+1" + unit, "0" + unit, "%d%s" % (most, unit), "%d%s" % (most + 1, unit)]
+for text in DURATIONS:
+    case = "--bar-interval '%s'" % text
+    if duration(text) is None:
+        expect_usage(case, ["--bar-interval", text, MISSING], duration_message(text))
+    else:
+        expect_accepted(case, ["--bar-interval", text])
+expect_usage("--bar-interval with --ticks", ["--bar-interval", "1s", "--ticks", "2", MISSING],
+             pattern="(--bar-interval excludes --ticks|--ticks excludes --bar-interval)")
+
 # --- Needs and excludes ----------------------------------------------------
 
 WINDOW_VALUES = {"--chart-last": ["2"], "--chart-bars": ["0", "1"], "--chart-dates": ["d1", "d2"]}
@@ -416,6 +453,8 @@ for option in OPTIONS:
     if option.kind == "whole":
         expect_usage("BARS as the value", option.context() + [option.name, BARS_FILE],
                      option.range_message(BARS_FILE))
+    elif option.kind == "duration":
+        expect_usage("BARS as the value", option.context() + [option.name, BARS_FILE], duration_message(BARS_FILE))
     elif option.kind == "real":
         expect_usage("BARS as the value", option.context() + [option.name, BARS_FILE],
                      "%s: '%s' is not a number" % (option.name, BARS_FILE))

@@ -21,6 +21,7 @@
 #include "tools/wma_run/command/run.h"
 #include "tools/wma_run/input/byte_source.h"
 #include "tools/wma_run/input/price_csv.h"
+#include "tools/wma_run/input/tick_csv.h"
 #include "tools/wma_run/output/output_file.h"
 #include "tools/wma_run/output/table_writer.h"
 #include "tools/wma_run/system/console.h"
@@ -72,7 +73,7 @@ void Run(CCommandOptions options, CProgressLine& progress, CLeftOnStreams& left)
     reading.Threads = options.Threads;
     // Live, the bars go to the host piece by piece and are held once.
     reading.JoinBars = !options.Run.Live;
-    table = ReadPriceCsv(input, reading);
+    table = options.BarInterval ? ReadTickCsv(input, *options.BarInterval, reading) : ReadPriceCsv(input, reading);
   }
 
   // A window the bars do not hold is refused before the plug-in runs. The
@@ -98,6 +99,7 @@ void Run(CCommandOptions options, CProgressLine& progress, CLeftOnStreams& left)
   CWriteOptions writing;
   writing.Threads = options.Threads;
   writing.Progress = &progress;
+  writing.BarFields = options.BarInterval.has_value();
   try {
     WriteTable(table.Dates, *run.Host, out, writing);
     // Written out first, so that no write waits on a reader while

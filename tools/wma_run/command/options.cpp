@@ -11,6 +11,7 @@
 #include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/base/number_text.h"
+#include "tools/wma_run/input/timestamps.h"
 #include "tools/wma_run/output/output_file.h"
 #include "tools/wma_run/output/table_writer.h"
 #include "tools/wma_run/system/files.h"
@@ -69,6 +70,16 @@ std::int32_t ParseStartBar(const std::string& text) {
                       "' is not a whole number between -2147483648 and 2147483647");
   }
   return *value;
+}
+
+std::int64_t ParseBarInterval(const std::string& text) {
+  const std::optional<std::int64_t> interval = ParseDuration(text);
+  if (!interval) {
+    throw CUsageError("--bar-interval: '" + Printable(text) +
+                      "' is not a duration: a whole number from 1, then ms, s, m, h or d, of at most " +
+                      std::to_string(std::numeric_limits<std::int64_t>::max()) + " nanoseconds");
+  }
+  return *interval;
 }
 
 // The value of an option that takes a whole number from least to most.
@@ -191,6 +202,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
   std::string threadsText;
   std::string ticksText;
   std::string liveFromText;
+  std::string barIntervalText;
   app.add_option("BARS", options.BarsPath, "CSV file of price bars with a header line (- reads standard input)")
       ->required();
   app.add_option("--length", lengthText,
@@ -202,7 +214,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
   app.add_flag("--live", options.Run.Live,
                "add one bar, call Execute, add the next, ..., as a host does while bars arrive;\n"
                "without it, one call over all bars");
-  app.add_option("--ticks", ticksText,
+  CLI::Option* const ticks = app.add_option("--ticks", ticksText,
                  "live, each bar arriving as N updates of the forming bar, Execute after every one:\n"
                  "the open, the first extreme, the second, steps to the close (implies --live)")
       ->option_text("N");
@@ -210,6 +222,12 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
                  "one call over the first K bars, as a host loads the history, then the rest live\n"
                  "(implies --live)")
       ->option_text("K");
+  app.add_option("--bar-interval", barIntervalText,
+                 "the rows are trades (a time, Price or Close, Size or Volume): build bars of DURATION\n"
+                 "from them first (a whole number, then ms, s, m, h or d); the table adds each bar's\n"
+                 "open, high, low and volume")
+      ->option_text("DURATION")
+      ->excludes(ticks);
   const std::string suffix = PluginSuffix();
   app.add_option("--plugin", options.PluginPath,
                  "the plug-in to load (default: " + PluginFileName() +
@@ -289,6 +307,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
     options.Run.HistoryBars = ParseCount<std::size_t>("--live-from", liveFromText, 0);
     options.Run.Live = true;
   }
+  if (app.count("--bar-interval") > 0) options.BarInterval = ParseBarInterval(barIntervalText);
   options.Threads = app.count("--threads") > 0 ? ParseCount<unsigned>("--threads", threadsText, 1, MaxThreads)
                                                : DefaultWriteThreads();
   options.ChartWindow = ParseWindow(app, lastText, windowBars, windowDates);

@@ -2,6 +2,7 @@
 #ifndef WMA_TOOLS_WMA_RUN_COMMAND_OPTIONS_H_
 #define WMA_TOOLS_WMA_RUN_COMMAND_OPTIONS_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct CCommandOptions {
   std::string ChartPath;     // empty: no chart; "-": standard output
   CChartWindow ChartWindow;  // the bars the chart shows
   CRunOptions Run;           // its Progress left null
+  // The rows are trades, built into bars of this many nanoseconds before
+  // the run; none: the rows are bars.
+  std::optional<std::int64_t> BarInterval;
   unsigned Threads = 1;      // that format the table
 };
 
@@ -37,7 +41,8 @@ struct CCommandOptions {
 // an option that takes a value given more than once ("--threads is given
 // twice; give it once") or without all its values ("--ticks needs a value
 // (N)"), or CLI11's own message; and for an option whose value is wrong: a
-// number out of its range, an empty file name, a reversed window, -o and
+// number out of its range, a bar interval that is no duration, an empty
+// file name, a reversed window, -o and
 // --chart naming the same file, or both on standard output. A value that
 // is wrong is named before BARS missing, which it may have taken the place of.
 std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, CCommandOptions& options);

@@ -56,6 +56,11 @@ std::string InputNoun(const std::string& name) {
   return name == StandardInputName ? std::string(StandardInputName) : std::string("the file");
 }
 
+CInputError NamedTwice(const CField& field, const std::string& name, std::string_view shown) {
+  return CInputError(PlaceInInput(name, field.Line, field.Column) + "the header names a " + std::string(shown) +
+                     " column twice");
+}
+
 }  // namespace
 
 CColumnMap MapColumns(const std::vector<CField>& header, const std::string& name) {
@@ -82,12 +87,11 @@ CColumnMap MapColumns(const std::vector<CField>& header, const std::string& name
     if (!known) continue;
     const std::string_view shown = lower == "timestamp" ? "Timestamp" : ColumnNames[*known];
     if (columns.Has(*known)) {
-      const std::string place = PlaceInInput(name, field.Line, field.Column);
       if (*known == DateColumn && shown != dateName) {
-        throw CInputError(place + "the header names the bar's date twice, as " + std::string(dateName) + " and as " +
-                          std::string(shown));
+        throw CInputError(PlaceInInput(name, field.Line, field.Column) + "the header names the bar's date twice, as " +
+                          std::string(dateName) + " and as " + std::string(shown));
       }
-      throw CInputError(place + "the header names a " + std::string(shown) + " column twice");
+      throw NamedTwice(field, name, shown);
     }
     if (*known == DateColumn) dateName = shown;
     columns.At[*known] = i;
@@ -110,8 +114,19 @@ CColumnMap MapColumns(const std::vector<CField>& header, const std::string& name
   return columns;
 }
 
+std::size_t FindColumn(const std::vector<CField>& header, std::string_view name, const std::string& inputName) {
+  const std::string wanted = Lower(name);
+  std::size_t at = Absent;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    if (Lower(Trim(header[i].Text)) != wanted) continue;
+    if (at != Absent) throw NamedTwice(header[i], inputName, name);
+    at = i;
+  }
+  return at;
+}
+
 CInputError NoCloseColumn(const std::vector<CField>& header, const CColumnMap& columns, const std::string& name,
-                          bool inputIsBlank, bool inputIsEmpty) {
+                          bool inputIsBlank, bool inputIsEmpty, const char* wanted) {
   if (inputIsBlank) {
     return CInputError(PlaceInInput(name, 1, 1) + InputNoun(name) +
                        (inputIsEmpty ? " is empty" : " holds only blank lines"));
@@ -120,5 +135,9 @@ CInputError NoCloseColumn(const std::vector<CField>& header, const CColumnMap& c
   for (const CField& field : header) numbers = numbers && ParseNumber(field.Text).has_value();
   const std::string place = PlaceInInput(name, columns.HeaderLine, 1);
   if (numbers) return CInputError(place + "no header line: the first line holds numbers, not column names");
-  return CInputError(place + "the header has no Close column" + columns.Hint);
+  return CInputError(place + "the header has no " + wanted + " column" + columns.Hint);
+}
+
+CInputError NoBars(const CColumnMap& columns, const std::string& name) {
+  return CInputError(PlaceInInput(name, columns.HeaderLine, 1) + "the file has a header but no bars" + columns.Hint);
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/qv_base_data.h"
@@ -52,12 +53,21 @@ struct CColumnMap {
 // here (see NoCloseColumn).
 CColumnMap MapColumns(const std::vector<CField>& header, const std::string& name);
 
-// The error for a header without a Close column. When inputIsBlank (no
-// record but blank ones), at 1:1: "the file is empty" when inputIsEmpty (no
-// byte after the order mark), else "the file holds only blank lines";
-// "standard input ..." for standard input. Otherwise that the first line
-// holds numbers, or that the header has no Close column, with the map's hint.
+// The field of header named name (compared as every name is), or Absent;
+// messages name the input name. For a column the map does not know, as a
+// tick file's Price and Size. Throws CInputError when two fields hold it.
+std::size_t FindColumn(const std::vector<CField>& header, std::string_view name, const std::string& inputName);
+
+// The error for a header without the column wanted ("Close"; for trades
+// "Price or Close"). When inputIsBlank (no record but blank ones), at 1:1:
+// "the file is empty" when inputIsEmpty (no byte after the order mark),
+// else "the file holds only blank lines"; "standard input ..." for
+// standard input. Otherwise that the first line holds numbers, or that the
+// header has no such column, with the map's hint.
 CInputError NoCloseColumn(const std::vector<CField>& header, const CColumnMap& columns, const std::string& name,
-                          bool inputIsBlank, bool inputIsEmpty);
+                          bool inputIsBlank, bool inputIsEmpty, const char* wanted = "Close");
+
+// The error for a header that no row follows, at the header.
+CInputError NoBars(const CColumnMap& columns, const std::string& name);
 
 #endif  // WMA_TOOLS_WMA_RUN_INPUT_CSV_COLUMNS_H_

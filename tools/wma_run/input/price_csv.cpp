@@ -57,14 +57,12 @@ class CTableReader {
       }
     }
     if (table.Dates.empty()) {
-      throw CInputError(Where(Columns_.HeaderLine, 1) + "the file has a header but no bars" + Columns_.Hint);
+      throw NoBars(Columns_, Input_.Name());
     }
     return table;
   }
 
  private:
-  std::string Where(std::uint64_t line, std::size_t column) const { return PlaceInInput(Input_.Name(), line, column); }
-
   // Whether the rows are read on several threads: an input that can be read
   // at an offset, with rows enough. A pipe is read in ranges when its
   // feeder starts.

@@ -27,36 +27,44 @@ bool CRowReader::ReadRecord(CRecordReader& records, CBarStore& bars, CDateTexts&
 
 bool IsBlankRecord(const std::vector<CField>& fields) { return fields.size() == 1 && Trim(fields[0].Text).empty(); }
 
-void CRowReader::ReadRow(std::uint64_t line, CBarStore& bars, CDateTexts& dates) {
-  const std::size_t columns = Columns_.Columns;
-  if (Fields_.size() != columns) {
-    // Too few: where the row ends, after its last field; too many: where
-    // the first field past the header's starts.
-    const bool few = Fields_.size() < columns;
-    const CField& field = few ? Fields_.back() : Fields_[columns];
-    throw CInputError(PlaceInInput(Name_, few ? field.EndLine : field.Line, few ? field.EndColumn : field.Column) +
-                      "the row has " + std::to_string(Fields_.size()) + (Fields_.size() == 1 ? " field" : " fields") +
-                      ", the header " + std::to_string(columns));
-  }
-  const std::size_t held = Before_ + bars.size();
-  if (held >= MaxBars) throw CInputError(PlaceInInput(Name_, line, 1) + "more bars than a data object holds");
+void RequireFieldCount(const std::vector<CField>& fields, std::size_t columns, const std::string& name) {
+  if (fields.size() == columns) return;
+  // Too few: where the row ends, after its last field; too many: where
+  // the first field past the header's starts.
+  const bool few = fields.size() < columns;
+  const CField& field = few ? fields.back() : fields[columns];
+  throw CInputError(PlaceInInput(name, few ? field.EndLine : field.Line, few ? field.EndColumn : field.Column) +
+                    "the row has " + std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+                    ", the header " + std::to_string(columns));
+}
+
+void RequireRoomForBar(std::size_t held, std::uint64_t line, const std::string& name) {
+  if (held >= MaxBars) throw CInputError(PlaceInInput(name, line, 1) + "more bars than a data object holds");
   if (held >= MaxBarsInAVector) {
-    throw COutOfMemory(PlaceInInput(Name_, line, 1) + "out of memory: this build holds at most " +
+    throw COutOfMemory(PlaceInInput(name, line, 1) + "out of memory: this build holds at most " +
                        std::to_string(MaxBarsInAVector) + " bars, the most one vector of them can hold");
   }
+}
+
+double FieldNumber(const CField& field, const char* column, const std::string& name) {
+  bool outOfRange = false;
+  const std::optional<double> value = ParseNumber(field.Text, &outOfRange);
+  if (!value) {
+    throw CInputError(PlaceInInput(name, field.Line, field.Column) + column +
+                      (outOfRange ? " is out of the range of a double: \"" : " is not a number: \"") +
+                      Printable(field.Text) + "\"");
+  }
+  return *value;
+}
+
+void CRowReader::ReadRow(std::uint64_t line, CBarStore& bars, CDateTexts& dates) {
+  const std::size_t columns = Columns_.Columns;
+  RequireFieldCount(Fields_, columns, Name_);
+  RequireRoomForBar(Before_ + bars.size(), line, Name_);
   // From left to right, so that the first faulty field is the one named.
   CBar bar;
   for (std::size_t i = 0; i < columns; ++i) {
-    if (Columns_.Numbers[i] == nullptr) continue;
-    const CField& field = Fields_[i];
-    bool outOfRange = false;
-    const std::optional<double> value = ParseNumber(field.Text, &outOfRange);
-    if (!value) {
-      throw CInputError(PlaceInInput(Name_, field.Line, field.Column) + Columns_.NumberNames[i] +
-                        (outOfRange ? " is out of the range of a double: \"" : " is not a number: \"") +
-                        Printable(field.Text) + "\"");
-    }
-    bar.*Columns_.Numbers[i] = *value;
+    if (Columns_.Numbers[i] != nullptr) bar.*Columns_.Numbers[i] = FieldNumber(Fields_[i], Columns_.NumberNames[i], Name_);
   }
   const std::string_view time = Columns_.Has(TimeColumn) ? Fields_[Columns_.At[TimeColumn]].Text : std::string_view();
   AddBar(bar, HasDates_ ? Fields_[Columns_.At[DateColumn]].Text : std::string_view(), time, bars, dates);

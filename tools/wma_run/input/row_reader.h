@@ -35,6 +35,16 @@ inline constexpr std::size_t MaxBarsInAVector =
 // spaces and tabs, quoted or not.
 bool IsBlankRecord(const std::vector<CField>& fields);
 
+// What every reader of rows refuses, in the same words. Each throws
+// CInputError ("NAME:LINE:COL: ...") naming the input name:
+// for fields, a row's, that are not columns many;
+void RequireFieldCount(const std::vector<CField>& fields, std::size_t columns, const std::string& name);
+// for a bar past the held bars that a data object or a vector holds
+// (COutOfMemory for the latter), the bar's row starting on line;
+void RequireRoomForBar(std::size_t held, std::uint64_t line, const std::string& name);
+// and for field, of the column named column, when it holds no number.
+double FieldNumber(const CField& field, const char* column, const std::string& name);
+
 class CRowReader {
  public:
   // Rows laid out as columns says, in the input called name. fastPath: plain

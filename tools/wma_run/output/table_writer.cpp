@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -79,18 +80,19 @@ void PutField(CBlockWriter& out, std::string_view text) {
 // The rows of a table, formatted a range at a time.
 class CTableRows {
  public:
-  CTableRows(const CDateTexts& dates, const CHostData& host)
+  CTableRows(const CDateTexts& dates, const CHostData& host, bool barFields)
       : Dates_(dates),
         Bars_(host.Bars()),
         Plots_(host.Plots()),
-        NumbersRoom_((MaxNumberText + 1) * (Plots_.size() + 2) + 1) {}
+        BarFields_(barFields),
+        NumbersRoom_((MaxNumberText + 1) * (Plots_.size() + (barFields ? 6 : 2)) + 1) {}
 
   std::size_t Count() const { return Bars_.size(); }
   // The room a block needs for the numbers of one row and a short date.
   std::size_t RowRoom() const { return NumbersRoom_ + ShortDate; }
 
   void PutHeader(CBlockWriter& out) const {
-    out.Put("bar,date,close");
+    out.Put(BarFields_ ? "bar,date,open,high,low,close,volume" : "bar,date,close");
     for (const CHostPlot& line : Plots_) {
       out.Put(',');
       PutField(out, line.Name);
@@ -115,8 +117,19 @@ class CTableRows {
         PutField(out, date);
         at = out.Room(NumbersRoom_);
       }
+      const CBar& fields = Bars_[bar];
+      if (BarFields_) {
+        for (const double value : {fields.Open, fields.High, fields.Low}) {
+          *at++ = ',';
+          at = WriteNumber(at, value);
+        }
+      }
       *at++ = ',';
-      at = WriteNumber(at, Bars_[bar].Close);
+      at = WriteNumber(at, fields.Close);
+      if (BarFields_) {
+        *at++ = ',';
+        at = WriteNumber(at, fields.Volume);
+      }
       for (const CHostPlot& line : Plots_) {
         *at++ = ',';
         if (line.Has(static_cast<std::int32_t>(bar))) at = WriteNumber(at, line.Values[bar]);
@@ -130,6 +143,7 @@ class CTableRows {
   const CDateTexts& Dates_;
   const std::vector<CBar>& Bars_;
   const std::vector<CHostPlot>& Plots_;
+  const bool BarFields_;
   const std::size_t NumbersRoom_;  // the numbers of a row, with their separators
 };
 
@@ -145,7 +159,7 @@ unsigned DefaultWriteThreads() noexcept {
 }
 
 void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options) {
-  const CTableRows rows(dates, host);
+  const CTableRows rows(dates, host, options.BarFields);
   const std::size_t blockSize = std::max(options.BlockSize, rows.RowRoom());
   CProgress* const progress = options.Progress;
   if (options.Threads <= 1 || rows.Count() == 0) {

@@ -1,5 +1,6 @@
-// The result table: bar, date, close, then one column per plotted line in
-// the order the lines were first plotted; an empty cell where nothing was
+// The result table: bar, date, close (or, for bars built from trades, bar,
+// date, open, high, low, close, volume), then one column per plotted line
+// in the order the lines were first plotted; an empty cell where nothing was
 // plotted. Numbers are exact (see number_text.h). A date or a line's name
 // that holds a comma, a quote, \r or \n is quoted, its quotes doubled. The table is formatted
 // into a block at a time and handed on as each block fills, so writing it
@@ -36,6 +37,9 @@ struct CWriteOptions {
   // the others, down to the calling thread alone.
   unsigned Threads = 1;
   CProgress* Progress = nullptr;  // hears how far the writing has come, when not null
+  // The bars' open, high and low before the close and their volume after
+  // it, so that bars the run built can be seen.
+  bool BarFields = false;
 };
 
 // Writes the table of host's bars to sink, with the date texts of dates.

@@ -8,6 +8,7 @@
 
 #include "tools/wma_run/chart/chart_window.h"
 #include "tools/wma_run/command/run.h"
+#include "tools/wma_run/output/table_rows.h"
 
 // What wma-run exits with.
 enum ExitCode {
@@ -29,6 +30,7 @@ struct CCommandOptions {
   CChartWindow ChartWindow;  // the bars the chart shows
   CRunOptions Run;           // its Progress left null
   unsigned Threads = 1;      // that format the table
+  CTableFormat Format = CTableFormat::Csv;
 };
 
 // Parses arguments (UTF-8, the program's name first) into options.

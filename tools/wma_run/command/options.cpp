@@ -228,9 +228,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
       ->option_text("PATH");
   app.add_option("-o", options.OutputPath, "write the table to FILE instead of standard output")->option_text("FILE");
   app.add_option("--format", formatText,
-                 "the table as " + TableFormatNames() +
-                     ": CSV with a header (the default), or JSON lines, one object a bar,\n"
-                     "keyed by the CSV's column names")
+                 "the table as csv (the default) or jsonl: JSON lines, one object a bar, keyed by\n"
+                 "the CSV's column names")
       ->option_text("NAME");
   app.add_option("--chart", options.ChartPath, "write an SVG chart of the closes and every plotted line")
       ->option_text("FILE");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/base/number_text.h"

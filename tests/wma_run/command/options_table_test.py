@@ -313,6 +313,14 @@ check(out == TABLE, "--format csv", "another table than the default")
 out, _ = expect_runs("--format jsonl", ["--format", "jsonl", BARS_FILE])
 # The rows' contents are table_test.py's; here, one object a bar and no header.
 check(out.count(b"\n") == BAR_COUNT and out.startswith(b'{"bar":0,'), "--format jsonl", "table %r" % out[:80])
+# The chart is the same whatever the table's format.
+charts = {}
+for text in FORMAT.names:
+    expect_runs("--format %s with a chart" % text, ["--format", text, "-o", "/dev/null", "--chart", CHART, BARS_FILE])
+    charts[text] = open(CHART, "rb").read() if os.path.exists(CHART) else None
+    if os.path.exists(CHART):
+        os.remove(CHART)
+check(charts["csv"] is not None and len(set(charts.values())) == 1, "--format and --chart", "the charts differ")
 
 # --- --length: every real, as the chart's legend shows what was read -------
 

@@ -45,8 +45,8 @@ TEST(TableRows, LineNamesAsColumnsAndKeys) {
       {"cut\xe2\x82", "cut\xe2\x82", "\"cut\xef\xbf\xbd\xef\xbf\xbd\"", true},
       {"over\xc0\xaf", "over\xc0\xaf", "\"over\xef\xbf\xbd\xef\xbf\xbd\"", true},
       {"sur\xed\xa0\x80", "sur\xed\xa0\x80", "\"sur\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"", true},
-      {"past\xf4\x90\x80\x80", "past\xf4\x90\x80\x80",
-       "\"past\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"", true},
+      {"past\xf4\x90\x80\x80", "past\xf4\x90\x80\x80", "\"past\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"",
+       true},
   };
   for (const Case& c : cases) {
     CHostData host(BarsFromCloses({1.0}));
@@ -75,9 +75,15 @@ TEST(TableRows, LineNamesAsColumnsAndKeys) {
 // quoted, escaped and long.
 TEST(TableRows, RowAtATimeIsTheWholeTable) {
   constexpr std::int32_t Bars = 20000;
-  const double specials[] = {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                             1e-300, 0.1, -7.5, 1e21};
+  const double specials[] = {0.0,
+                             -0.0,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             1e-300,
+                             0.1,
+                             -7.5,
+                             1e21};
   std::vector<double> closes;
   for (std::int32_t bar = 0; bar < Bars; ++bar) closes.push_back(100.0 + bar / 8.0);
   CHostData host(BarsFromCloses(closes));

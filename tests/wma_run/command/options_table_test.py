@@ -41,9 +41,9 @@ class Option:
     """One option of the command line as the usage presents it."""
 
     def __init__(self, name, kind, value_names="", least=None, most=None, needs=None, excludes=(),
-                 wording="from", refused_in_range=None, implies_live=False):
+                 wording="from", refused_in_range=None, implies_live=False, names=()):
         self.name = name
-        self.kind = kind  # "flag", "whole", "whole pair", "text pair", "real", "file", "duration"
+        self.kind = kind  # "flag", "whole", "whole pair", "text pair", "real", "file", "duration", "name"
         self.value_names = value_names  # as the usage shows them: "N", "FIRST LAST"
         self.least, self.most = least, most
         self.needs = needs
@@ -53,6 +53,7 @@ class Option:
         # same, each with the reason given.
         self.refused_in_range = refused_in_range or {}
         self.implies_live = implies_live
+        self.names = names  # the values an option of kind "name" takes, exactly so
 
     def spelling(self):
         return self.name + (" " + self.value_names if self.value_names else "")
@@ -84,6 +85,8 @@ class Option:
             return ["0", "1"]
         if self.kind == "duration":
             return ["1s"]
+        if self.kind == "name":
+            return [self.names[0]]
         return ["2"] if self.kind in ("whole", "real") else ["f.out"]
 
     def range_message(self, text):
@@ -92,6 +95,9 @@ class Option:
         else:
             bounds = "from %d to %d" % (self.least, self.most)
         return "%s: '%s' is not a whole number %s" % (self.name, text, bounds)
+
+    def name_message(self, text):
+        return "%s: '%s' is not a format of the table; give %s" % (self.name, text, " or ".join(self.names))
 
 
 WINDOWS = ("--chart-last", "--chart-bars", "--chart-dates")
@@ -104,6 +110,7 @@ OPTIONS = [
     Option("--bar-interval", "duration", "DURATION", excludes=("--ticks",)),
     Option("--plugin", "file", "PATH"),
     Option("-o", "file", "FILE"),
+    Option("--format", "name", "NAME", names=("csv", "jsonl")),
     Option("--chart", "file", "FILE"),
     Option("--chart-last", "whole", "N", 0, UINT64_MOST, needs="--chart",
            excludes=("--chart-bars", "--chart-dates"), refused_in_range={0: "a window of 0 bars shows nothing"}),
@@ -315,6 +322,27 @@ for start in ("0", "1", "+2", "3", "2147483647", "+2147483647", "-1", "-21474836
         check(header == "bar,date,close,WMA" and unplotted == first, "start bar %s" % start,
               "header %r, %d bars without a plot" % (header, unplotted))
 
+# --- --format: the names, exactly so; the table each gives ---------------
+
+FORMAT = BY_NAME["--format"]
+for text in ("", "CSV", "Jsonl", "json", "csv ", " jsonl", "csv,jsonl", "tsv", "jsonl2", "-"):
+    expect_usage("--format '%s'" % text, ["--format", text, MISSING], FORMAT.name_message(text))
+for text in FORMAT.names:
+    expect_accepted("--format %s" % text, ["--format", text])
+out, _ = expect_runs("--format csv", ["--format", "csv", BARS_FILE])
+check(out == TABLE, "--format csv", "another table than the default")
+out, _ = expect_runs("--format jsonl", ["--format", "jsonl", BARS_FILE])
+# The rows' contents are table_test.py's; here, one object a bar and no header.
+check(out.count(b"\n") == BAR_COUNT and out.startswith(b'{"bar":0,'), "--format jsonl", "table %r" % out[:80])
+# The chart is the same whatever the table's format.
+charts = {}
+for text in FORMAT.names:
+    expect_runs("--format %s with a chart" % text, ["--format", text, "-o", "/dev/null", "--chart", CHART, BARS_FILE])
+    charts[text] = open(CHART, "rb").read() if os.path.exists(CHART) else None
+    if os.path.exists(CHART):
+        os.remove(CHART)
+check(charts["csv"] is not None and len(set(charts.values())) == 1, "--format and --chart", "the charts differ")
+
 # --- --length: every real, as the chart's legend shows what was read -------
 
 LENGTHS = ["9", "+9", "2.5", "+2.5", "-0.5", "0", "-0", "+0", "1e3", "1E3", "5.", ".5", "nan", "+nan", "inf",
@@ -458,6 +486,9 @@ for option in OPTIONS:
     elif option.kind == "real":
         expect_usage("BARS as the value", option.context() + [option.name, BARS_FILE],
                      "%s: '%s' is not a number" % (option.name, BARS_FILE))
+    elif option.kind == "name":
+        expect_usage("BARS as the value", option.context() + [option.name, BARS_FILE],
+                     option.name_message(BARS_FILE))
     elif option.kind == "file":
         expect_usage("BARS as the value", option.context() + [option.name, BARS_FILE], "BARS is required")
 # The window is checked against itself before the input is read, and

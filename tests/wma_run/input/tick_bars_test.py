@@ -19,6 +19,7 @@ import datetime
 import os
 import random
 import re
+import json
 import subprocess
 import sys
 import tempfile
@@ -148,6 +149,12 @@ def expect_bars(case, interval_text, header, rows, ticks, extra=()):
     got = [row[:2] + [float(x) for x in row[2:]] for row in got]
     want = model_table(model_bars(ticks, interval), interval)
     check(got == want, case, "table\n%s\nexpected\n%s" % ("\n".join(map(str, got)), "\n".join(map(str, want))))
+    # As JSON lines, the same columns under the same names.
+    code, out, _ = run(["--bar-interval", interval_text, "--format", "jsonl"] + list(extra), text)
+    objects = [json.loads(line) for line in out.splitlines()]
+    as_rows = [[str(o["bar"]), o["date"]] + [float(o[k]) for k in HEADER.split(",")[2:]] for o in objects]
+    check(code == 0 and all(list(o) == HEADER.split(",") for o in objects) and as_rows == want, case,
+          "JSON lines: exit %d, %r" % (code, out[:300]))
     return err
 
 

@@ -12,8 +12,20 @@ or the exponent form by length, the fixed one on a tie, as C's %f and %e
 print them (a whole number in full is its exact value); it shares nothing
 with the runner.
 
+The same runs as JSON lines (--format jsonl), read back by Python's json
+parser, against the runner's own CSV of the same input, row by row: the
+same keys in the same order and, cell by cell, the value the rules give
+(an empty cell is null, "-0" is -0.0, nan and the infinities are strings,
+the date a string, every byte that is not part of well-formed UTF-8 one
+U+FFFD, with one warning on standard error naming the output), each
+number's text compared as the parser met it.
+
 Usage: table_test.py WMA_RUN COLUMNS_PLUGIN
 """
+import codecs
+import csv
+import io
+import json
 import math
 import os
 import struct
@@ -102,26 +114,127 @@ def closes_of(count):
     return [kinds[i % len(kinds)] * (1 + (i // len(kinds)) % 5) for i in range(count)]
 
 
-def check(name, text, closes, dates, arguments):
+# Text from the test's files is str, a byte that is not UTF-8 held as a
+# lone surrogate, so that the model handles any byte; bytes at the edges.
+def as_bytes(text):
+    return text.encode("utf-8", "surrogateescape")
+
+
+def run_table(name, text, arguments, output=None):
+    """The table a run over text writes (to output when given, else to
+    standard output) and its standard error; None when the run fails."""
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "bars.csv")
-        with open(path, "w") as out:
-            out.write(text)
-        result = subprocess.run([run, path, "--plugin", plugin] + arguments, capture_output=True)
+        with open(path, "wb") as out:
+            out.write(as_bytes(text))
+        target = ["-o", os.path.join(work, output)] if output else []
+        result = subprocess.run([run, path, "--plugin", plugin] + arguments + target, capture_output=True)
+        table = result.stdout
+        if output and result.returncode == 0:
+            with open(os.path.join(work, output), "rb") as written:
+                table = written.read()
     if result.returncode != 0:
         fail("%s: exit %d: %s" % (name, result.returncode, result.stderr[:300]))
+        return None
+    return table, result.stderr.decode("utf-8", "replace").replace(work + os.sep, "")
+
+
+# --- JSON lines, against the runner's CSV -----------------------------------
+
+# Each byte that is not part of well-formed UTF-8 is one U+FFFD; Python's
+# decoder says which bytes those are.
+codecs.register_error("each_byte_fffd", lambda error: ("\ufffd" * (error.end - error.start), error.end))
+WARNING = "wma-run: %s: bytes that are not UTF-8, in dates or line names, are written as U+FFFD\n"
+
+
+def json_text(cell):
+    """A text cell of the CSV (str, bytes not UTF-8 as surrogates) as the
+    JSON lines hold it."""
+    return as_bytes(cell).decode("utf-8", "each_byte_fffd")
+
+
+def json_value(cell):
+    """A number cell of the CSV as the JSON lines hold it: ("number", text)
+    for a number, with the text the parser met."""
+    if cell == "":
+        return None
+    if cell in ("nan", "inf", "-inf"):
+        return cell
+    return ("number", "-0.0" if cell == "-0" else cell)
+
+
+def expected_objects(csv_table):
+    """The objects, as (key, value) pairs in order, that the rules make of
+    the rows of a CSV table."""
+    rows = list(csv.reader(io.StringIO(csv_table.decode("utf-8", "surrogateescape"), newline="")))
+    header, rows = rows[0], rows[1:]
+    objects = []
+    keys = [json_text(name) for name in header]
+    for row in rows:
+        values = [("number", row[0]), json_text(row[1]) if row[1] else None] + [json_value(c) for c in row[2:]]
+        objects.append(list(zip(keys, values)))
+    return objects, any(json_text(cell) != cell for row in [header] + rows for cell in row[:2])
+
+
+def number(text):
+    return ("number", text)
+
+
+def refuse_constant(text):
+    raise ValueError("%s is not JSON" % text)
+
+
+def check_jsonl(name, text, arguments, output=None):
+    """The JSON lines of a run against its CSV, row by row, and the warning
+    when a byte was replaced."""
+    csv_run = run_table(name + ", csv", text, arguments)
+    jsonl_run = run_table(name + ", jsonl", text, arguments + ["--format", "jsonl"], output)
+    if csv_run is None or jsonl_run is None:
         return
+    objects, replaced = expected_objects(csv_run[0])
+    lines = jsonl_run[0].split(b"\n")
+    if lines[-1] != b"":
+        fail("%s, jsonl: the last line has no line end" % name)
+    lines = lines[:-1]
+    if len(lines) != len(objects):
+        fail("%s, jsonl: %d lines, the CSV has %d rows" % (name, len(lines), len(objects)))
+        return
+    for number_of_line, (line, wanted) in enumerate(zip(lines, objects)):
+        try:
+            got = json.loads(line.decode("utf-8"), object_pairs_hook=list, parse_int=number, parse_float=number,
+                             parse_constant=refuse_constant)
+        except ValueError as error:
+            fail("%s, jsonl: line %d, %r, does not read: %s" % (name, number_of_line + 1, line[:200], error))
+            return
+        if got != wanted:
+            fail("%s, jsonl: line %d reads %r, the CSV row makes %r" % (name, number_of_line + 1, got, wanted))
+            return
+    # The warning goes once, before the summary, and never for the CSV.
+    warning = WARNING % (output if output else "standard output")
+    if jsonl_run[1].count(warning) != (1 if replaced else 0) or not jsonl_run[1].startswith(warning if replaced else
+                                                                                           "wma-run: bars "):
+        fail("%s, jsonl: standard error %r, bytes replaced: %s" % (name, jsonl_run[1], replaced))
+    if "U+FFFD" in csv_run[1]:
+        fail("%s, csv: standard error %r" % (name, csv_run[1]))
+
+
+def check(name, text, closes, dates, arguments):
+    ran = run_table(name, text, arguments)
+    if ran is None:
+        return
+    table, _ = ran
     start = 0
     if "--start-bar" in arguments:
         start = int(arguments[arguments.index("--start-bar") + 1])
-    want = expected_table(closes, dates, start).encode()
-    if result.stdout != want:
-        got = result.stdout.decode(errors="replace").split("\n")
-        for number, (line, wanted) in enumerate(zip(got, want.decode().split("\n"))):
+    want = as_bytes(expected_table(closes, dates, start))
+    if table != want:
+        got = table.decode(errors="replace").split("\n")
+        for number, (line, wanted) in enumerate(zip(got, want.decode(errors="replace").split("\n"))):
             if line != wanted:
                 fail("%s: line %d is %r, the model says %r" % (name, number + 1, line, wanted))
                 return
         fail("%s: %d lines, the model says %d" % (name, len(got), want.count(b"\n") + 1))
+    check_jsonl(name, text, arguments)
 
 
 # The model's own spellings, against the documented examples.
@@ -146,6 +259,21 @@ dates = ["Jan %d, 2020" % i for i in range(4)] + ['the "quoted" one', "a\rb", "t
 text = "Date,Close\n" + "".join('"%s",%r\n' % (d.replace('"', '""'), c) for d, c in zip(dates, closes))
 for threads in ["1", "4"]:
     check("dates that need quotes, on %s threads" % threads, text, closes, dates, ["--threads", threads])
+
+# Dates that JSON must escape or cannot hold as they are, and closes of
+# every special value: a CSV cell that is empty, "-0", nan or an infinity.
+closes = [0.0, -0.0, math.nan, math.inf, -math.inf, 1.5, 0.0, -2.25, 1e300, 5e-324, 7.0, 3.0, 4.0, 2.0]
+dates = ['q"uote', "back\\slash", "\x01\x1f\t\x7f ctl", "\udcff bad", "cut \udce2\udc82 short",
+         "overlong \udcc0\udcaf", "surrogate \udced\udca0\udc80", "fine \u00e9\u20ac\U0001f600", "",
+         "2024-01-02 09:30:00", "\udcf0\udc80\udc80\udc80", "x" * 40 + "\udcfe", 'a,"b"\\\r\n', "\x00nul"]
+text = "Date,Close\n" + "".join('"%s",%r\n' % (d.replace('"', '""'), c) for d, c in zip(dates, closes))
+for threads in ["1", "3"]:
+    check("dates JSON escapes, on %s threads" % threads, text, closes, dates, ["--threads", threads])
+check("dates JSON escapes, live", text, closes, dates, ["--live"])
+# The warning names the output it was written to.
+check_jsonl("dates JSON escapes, to a file", text, [], output="table.jsonl")
+plain = "Date,Close\n" + "".join("d%d,%r\n" % (i, c) for i, c in enumerate(closes))
+check_jsonl("plain dates, to a file", plain, [], output="table.jsonl")
 
 closes = closes_of(30)
 text = "Close\n" + "".join("%r\n" % c for c in closes)

@@ -2,12 +2,7 @@
 
 #include <string>
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence of two or more bytes that
-// starts text, or 0 when none does (overlong forms, surrogates and code
-// points past U+10FFFF are not well-formed).
-std::size_t Utf8Sequence(std::string_view text) {
+std::size_t Utf8SequenceLength(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const auto continuation = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
   const unsigned char lead = byte(0);
@@ -27,6 +22,8 @@ std::size_t Utf8Sequence(std::string_view text) {
   return 0;
 }
 
+namespace {
+
 // text with control bytes and bytes that are not UTF-8 as \xNN; line
 // feeds kept when keepLineFeeds, and backslashes doubled when
 // doubleBackslash, so that an escape can be told from the text.
@@ -39,7 +36,7 @@ std::string Escaped(std::string_view text, bool keepLineFeeds, bool doubleBacksl
       ++i;
       continue;
     }
-    if (const std::size_t length = Utf8Sequence(text.substr(i))) {
+    if (const std::size_t length = Utf8SequenceLength(text.substr(i))) {
       shown.append(text.substr(i, length));
       i += length;
       continue;
@@ -84,7 +81,7 @@ std::string XmlSafe(std::string_view text) {
     if (ch < 0x80) {
       if (ch >= 0x20 || ch == '\t' || ch == '\n') safe += static_cast<char>(ch);
       ++i;
-    } else if (const std::size_t length = Utf8Sequence(text.substr(i))) {
+    } else if (const std::size_t length = Utf8SequenceLength(text.substr(i))) {
       safe.append(text.substr(i, length));
       i += length;
     } else {

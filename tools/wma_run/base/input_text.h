@@ -12,6 +12,11 @@
 // sign after it is left in place, so that "+-1" reads as no number at all.
 std::string_view WithoutPlusSign(std::string_view text);
 
+// The length of the well-formed UTF-8 sequence of two or more bytes that
+// starts text, or 0 when none does (overlong forms, surrogates and code
+// points past U+10FFFF are not well-formed). REQUIRES: text is not empty.
+std::size_t Utf8SequenceLength(std::string_view text);
+
 // text as it may be shown in a message or a document: printable ASCII and
 // well-formed UTF-8 as they are, a backslash doubled, every other byte
 // (control bytes, NUL, bytes that are not UTF-8) as \xNN; cut after

@@ -100,8 +100,10 @@ void Run(CCommandOptions options, CProgressLine& progress, CLeftOnStreams& left)
   writing.Threads = options.Threads;
   writing.Progress = &progress;
   writing.BarFields = options.BarInterval.has_value();
+  writing.Format = options.Format;
+  bool replacedBytes = false;
   try {
-    WriteTable(table.Dates, *run.Host, out, writing);
+    replacedBytes = WriteTable(table.Dates, *run.Host, out, writing);
     // Written out first, so that no write waits on a reader while
     // interrupts are held; then the two renames are one step for an
     // interrupt: it leaves both old files or both new ones.
@@ -116,6 +118,7 @@ void Run(CCommandOptions options, CProgressLine& progress, CLeftOnStreams& left)
     throw;
   }
   progress.Clear();
+  if (replacedBytes) WriteMessage(stderr, "wma-run: " + TerminalSafe(ReplacedBytesWarning(out.Name())) + "\n");
   WriteMessage(stderr, "wma-run: " + FormatSummary(*run.Host, run.ExecuteCalls) + "\n");
 }
 

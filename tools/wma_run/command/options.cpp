@@ -93,6 +93,14 @@ T ParseCount(const char* option, const std::string& text, T least, T most = std:
   return *value;
 }
 
+CTableFormat ParseFormat(const std::string& text) {
+  CTableFormat format{};
+  if (!TableFormatNamed(text, format)) {
+    throw CUsageError("--format: '" + Printable(text) + "' is not a format of the table; give " + TableFormatNames());
+  }
+  return format;
+}
+
 // The chart's window from whichever of its options was given (CLI11 lets
 // one at most through).
 CChartWindow ParseWindow(const CLI::App& app, const std::string& lastText, const std::vector<std::string>& bars,
@@ -195,7 +203,7 @@ void RequireName(const CLI::App& app, const char* option, const std::string& nam
 std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, CCommandOptions& options) {
   CLI::App app{
       "Runs a formula plug-in over price bars, as a charting host does, and prints the\n"
-      "closes and every plotted line as a CSV table.",
+      "closes and every plotted line as a table (CSV, or JSON lines with --format jsonl).",
       "wma-run"};
   std::string lengthText;
   std::string startBarText = "0";
@@ -203,6 +211,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
   std::string ticksText;
   std::string liveFromText;
   std::string barIntervalText;
+  std::string formatText;
   app.add_option("BARS", options.BarsPath, "CSV file of price bars with a header line (- reads standard input)")
       ->required();
   app.add_option("--length", lengthText,
@@ -236,6 +245,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
                      " beside wma-run")
       ->option_text("PATH");
   app.add_option("-o", options.OutputPath, "write the table to FILE instead of standard output")->option_text("FILE");
+  app.add_option("--format", formatText,
+                 "the table as csv (the default) or jsonl: JSON lines, one object a bar, keyed by\n"
+                 "the CSV's column names")
+      ->option_text("NAME");
   app.add_option("--chart", options.ChartPath, "write an SVG chart of the closes and every plotted line")
       ->option_text("FILE");
   std::string lastText;
@@ -310,6 +323,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
   if (app.count("--bar-interval") > 0) options.BarInterval = ParseBarInterval(barIntervalText);
   options.Threads = app.count("--threads") > 0 ? ParseCount<unsigned>("--threads", threadsText, 1, MaxThreads)
                                                : DefaultWriteThreads();
+  if (app.count("--format") > 0) options.Format = ParseFormat(formatText);
   options.ChartWindow = ParseWindow(app, lastText, windowBars, windowDates);
   if (!missingBars.empty()) throw CUsageError(missingBars);
   CheckOutputsApart(options);

@@ -9,6 +9,7 @@
 
 #include "tools/wma_run/chart/chart_window.h"
 #include "tools/wma_run/command/run.h"
+#include "tools/wma_run/output/table_rows.h"
 
 // What wma-run exits with.
 enum ExitCode {
@@ -33,6 +34,7 @@ struct CCommandOptions {
   // the run; none: the rows are bars.
   std::optional<std::int64_t> BarInterval;
   unsigned Threads = 1;      // that format the table
+  CTableFormat Format = CTableFormat::Csv;
 };
 
 // Parses arguments (UTF-8, the program's name first) into options.

@@ -141,8 +141,10 @@ std::string COutputFile::IncompleteAt() const { return Committed_ ? std::string(
 
 std::string COutputFile::StreamedTo() const {
   if (!Temporary_.empty() || !Target_.empty() || Written_ == 0) return std::string();
-  return Path_.empty() ? "standard output" : DisplayName(Path_);
+  return Name();
 }
+
+std::string COutputFile::Name() const { return Path_.empty() ? "standard output" : DisplayName(Path_); }
 
 void COutputFile::Failed(const std::string& reason) const {
   if (Path_.empty()) throw COutputError("standard output: cannot write " + Contents_ + ": " + reason);

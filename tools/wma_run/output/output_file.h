@@ -57,6 +57,8 @@ class COutputFile : public CByteSink {
   // COutputError as Write does.
   void Commit();
 
+  // The output as messages name it: "standard output", or its path.
+  std::string Name() const;
   // When bytes went where they stay (standard output, a descriptor, a
   // device) and Commit was not reached: the name of that place as messages
   // show it, since what was written there is incomplete. Else empty.

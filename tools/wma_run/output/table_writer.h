@@ -1,10 +1,8 @@
-// The result table: bar, date, close (or, for bars built from trades, bar,
-// date, open, high, low, close, volume), then one column per plotted line
-// in the order the lines were first plotted; an empty cell where nothing was
-// plotted. Numbers are exact (see number_text.h). A date or a line's name
-// that holds a comma, a quote, \r or \n is quoted, its quotes doubled. The table is formatted
-// into a block at a time and handed on as each block fills, so writing it
-// costs one block of memory whatever its length.
+// The result table written whole, as CSV or as JSON lines (its rows as
+// table_rows.h spells them, with the columns of bars built from trades when
+// asked). The table is formatted into a block at a time and handed on as
+// each block fills, so writing it costs one block of memory whatever its
+// length.
 #ifndef WMA_TOOLS_WMA_RUN_OUTPUT_TABLE_WRITER_H_
 #define WMA_TOOLS_WMA_RUN_OUTPUT_TABLE_WRITER_H_
 
@@ -14,6 +12,7 @@
 #include "tools/wma_run/base/progress.h"
 #include "tools/wma_run/input/date_texts.h"
 #include "tools/wma_run/output/byte_sink.h"
+#include "tools/wma_run/output/table_rows.h"
 
 // The most threads a run reads and formats on unless told otherwise:
 // beyond 8 Execute, the join of the bars and the one thread that writes
@@ -40,13 +39,16 @@ struct CWriteOptions {
   // The bars' open, high and low before the close and their volume after
   // it, so that bars the run built can be seen.
   bool BarFields = false;
+  CTableFormat Format = CTableFormat::Csv;
 };
 
 // Writes the table of host's bars to sink, with the date texts of dates.
-// host and dates are only read, from every formatting thread.
+// host and dates are only read, from every formatting thread. Returns true
+// when a byte that is not UTF-8 was written as U+FFFD (JSON lines only),
+// for the run to warn of once.
 // REQUIRES: dates holds one text per bar of host.
 // Throws what sink throws, and std::bad_alloc when the calling thread
 // itself cannot allocate what it formats in.
-void WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options = {});
+bool WriteTable(const CDateTexts& dates, const CHostData& host, CByteSink& sink, const CWriteOptions& options = {});
 
 #endif  // WMA_TOOLS_WMA_RUN_OUTPUT_TABLE_WRITER_H_

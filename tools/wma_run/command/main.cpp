@@ -16,13 +16,16 @@
 #include "tools/wma_run/base/test_seams.h"
 #include "tools/wma_run/chart/chart.h"
 #include "tools/wma_run/chart/chart_window.h"
+#include "tools/wma_run/command/follow_run.h"
 #include "tools/wma_run/command/options.h"
 #include "tools/wma_run/command/progress_line.h"
 #include "tools/wma_run/command/run.h"
 #include "tools/wma_run/input/byte_source.h"
 #include "tools/wma_run/input/price_csv.h"
 #include "tools/wma_run/input/tick_csv.h"
+#include "tools/wma_run/follow/followed_input.h"
 #include "tools/wma_run/output/output_file.h"
+#include "tools/wma_run/output/table_stream.h"
 #include "tools/wma_run/output/table_writer.h"
 #include "tools/wma_run/system/console.h"
 #include "tools/wma_run/system/files.h"
@@ -122,6 +125,42 @@ void Run(CCommandOptions options, CProgressLine& progress, CLeftOnStreams& left)
   WriteMessage(stderr, "wma-run: " + FormatSummary(*run.Host, run.ExecuteCalls) + "\n");
 }
 
+// What an ending signal stops while a run follows its input: the reads,
+// so that the run ends as at the end of its input.
+CReadStop* FollowStop = nullptr;
+
+void EndFollowing() noexcept {
+  if (FollowStop != nullptr) FollowStop->Stop();
+}
+
+void ReportOnStandardError(const std::string& message) {
+  WriteMessage(stderr, "wma-run: " + TerminalSafe(message) + "\n");
+}
+
+// Follows the input as it grows and streams the table (follow_run.h); the
+// summary names the rows left out. Returns the exit code: BadData when a
+// row was left out, else Done. Throws as Run does.
+int Follow(const CCommandOptions& options, CLeftOnStreams& left) {
+  COutputFile out(options.OutputPath);
+  CReadStop stop;
+  CFollowedInput input(options.BarsPath, stop);
+  const CPlugin plugin(options.PluginPath.empty() ? ExecutableDirectory() + PluginFileName() : options.PluginPath);
+  CTableStream table(out, options.Format, false);
+  FollowStop = &stop;
+  EndGentlyOnInterrupt(EndFollowing);
+  CFollowRun run;
+  try {
+    run = FollowPlugin(plugin.Execute(), input, table, options.Run.Length, ReportOnStandardError);
+    out.Commit();
+  } catch (...) {
+    left.PartOfTable = out.IncompleteAt();
+    throw;
+  }
+  if (table.ReplacedBytes()) ReportOnStandardError(ReplacedBytesWarning(out.Name()));
+  ReportOnStandardError(FormatSummary(*run.Host, run.ExecuteCalls) + LeftOutSummary(run.LeftOut));
+  return run.LeftOut.Total() > 0 ? BadData : Done;
+}
+
 // The descriptor already open that the output named path (as -o and
 // --chart take it) is written to: 1 for standard output; none for a name
 // opened or made.
@@ -182,6 +221,7 @@ int main(int argc, char** argv) {
     const bool draw = DescriptorIsTerminal(2) && !OutputIsTerminal(options.OutputPath) &&
                       (options.ChartPath.empty() || !OutputIsTerminal(options.ChartPath));
     progress.emplace(draw ? stderr : nullptr, test_seams::ProgressDelay(std::chrono::milliseconds(1000)));
+    if (options.Follow) return Follow(options, left);
     Run(std::move(options), *progress, left);
     return Done;
   } catch (const CUsageError& e) {

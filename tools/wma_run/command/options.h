@@ -33,6 +33,8 @@ struct CCommandOptions {
   // The rows are trades, built into bars of this many nanoseconds before
   // the run; none: the rows are bars.
   std::optional<std::int64_t> BarInterval;
+  // BARS is followed as it grows (follow_run.h); the table is a stream.
+  bool Follow = false;
   unsigned Threads = 1;      // that format the table
   CTableFormat Format = CTableFormat::Csv;
 };

@@ -8,9 +8,7 @@
 #include "tools/wma_run/command/each_update.h"
 #include "tools/wma_run/command/forming_bar.h"
 
-namespace {
-
-void CallExecute(ExecuteFunction execute, CHostData& host) {
+void CallPlugin(ExecuteFunction execute, CHostData& host) {
   try {
     execute(host.Data());
   } catch (const std::bad_alloc&) {
@@ -21,8 +19,6 @@ void CallExecute(ExecuteFunction execute, CHostData& host) {
     throw CPluginFailure("an exception that is not a std::exception");
   }
 }
-
-}  // namespace
 
 CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOptions& options) {
   CBarPieces pieces;
@@ -45,7 +41,7 @@ CRun RunPlugin(ExecuteFunction execute, CBarPieces pieces, const CRunOptions& op
     if (options.Length) run.Host->SetInput(*options.Length);
     run.Host->Data()->CurBar = options.StartBar;
     if (progress != nullptr) progress->Report("running Execute", count, 0, 0);
-    CallExecute(execute, *run.Host);
+    CallPlugin(execute, *run.Host);
     run.ExecuteCalls = 1;
     return run;
   }
@@ -74,7 +70,7 @@ CRun RunPlugin(ExecuteFunction execute, CBarPieces pieces, const CRunOptions& op
   host.Data()->CurBar = options.StartBar;
   if (history > 0) {
     if (progress != nullptr) progress->Report("running Execute", history, 0, 0);
-    CallExecute(execute, host);
+    CallPlugin(execute, host);
     run.ExecuteCalls = 1;
   }
 
@@ -86,11 +82,11 @@ CRun RunPlugin(ExecuteFunction execute, CBarPieces pieces, const CRunOptions& op
         progress->Report("running Execute live", history + arrived, arrived, count - history);
       const CBar& bar = pieces[piece][at];
       host.AppendBar(FormingBar(bar, 1, ticks));
-      CallExecute(execute, host);
+      CallPlugin(execute, host);
       ++run.ExecuteCalls;
       EachUpdate(2, ticks, [&](unsigned tick) {
         host.UpdateLastBar(FormingBar(bar, tick, ticks));
-        CallExecute(execute, host);
+        CallPlugin(execute, host);
         ++run.ExecuteCalls;
       });
     }

@@ -48,6 +48,10 @@ CRun RunPlugin(ExecuteFunction execute, std::vector<CBar> bars, const CRunOption
 // are held once.
 CRun RunPlugin(ExecuteFunction execute, CBarPieces pieces, const CRunOptions& options);
 
+// One call of execute on host's data. Throws COutOfMemory when Execute
+// throws std::bad_alloc, CPluginFailure when it throws anything else.
+void CallPlugin(ExecuteFunction execute, CHostData& host);
+
 // One line: bars, Execute calls, the look-back figures and the series
 // stored, with their lengths.
 std::string FormatSummary(const CHostData& host, std::int64_t executeCalls);

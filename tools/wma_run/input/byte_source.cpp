@@ -57,7 +57,7 @@ std::size_t CFileSource::Read(char* buffer, std::size_t size) {
   if (want == 0) return 0;
   const std::size_t count = std::fread(buffer, 1, want, File_);
   if (count == 0) {
-    if (std::ferror(File_)) throw CInputError(DisplayName(Name_) + ": cannot read: " + LastErrorReason());
+    if (std::ferror(File_)) throw CannotReadError(Name_, LastErrorReason());
     Shrank();
   }
   Taken_ += count;
@@ -79,7 +79,7 @@ std::size_t CFileSource::Came(CReadResult result, std::size_t got, const std::st
     case CReadResult::Bytes:
       return got;
     case CReadResult::Failed:
-      throw CInputError(DisplayName(Name_) + ": cannot read: " + reason);
+      throw CannotReadError(Name_, reason);
     case CReadResult::End:
     case CReadResult::Stopped:
       break;
@@ -87,9 +87,14 @@ std::size_t CFileSource::Came(CReadResult result, std::size_t got, const std::st
   return 0;
 }
 
-void CFileSource::Shrank() const {
-  throw CInputError(DisplayName(Name_) + ": the file shrank to " + std::to_string(RegularFileSize(File_)) +
-                    " bytes while it was read");
+void CFileSource::Shrank() const { throw FileShrankError(Name_, RegularFileSize(File_)); }
+
+CInputError CannotReadError(const std::string& name, const std::string& reason) {
+  return CInputError(DisplayName(name) + ": cannot read: " + reason);
+}
+
+CInputError FileShrankError(const std::string& name, std::uint64_t size) {
+  return CInputError(DisplayName(name) + ": the file shrank to " + std::to_string(size) + " bytes while it was read");
 }
 
 std::size_t CFileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
@@ -98,7 +103,7 @@ std::size_t CFileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t 
   std::size_t got = 0;
   std::string reason;
   if (!ReadFileAt(File_, Start_ + offset, buffer, want, got, reason)) {
-    throw CInputError(DisplayName(Name_) + ": cannot read: " + reason);
+    throw CannotReadError(Name_, reason);
   }
   if (got == 0 && want != 0) Shrank();
   return got;

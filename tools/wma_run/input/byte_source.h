@@ -13,10 +13,17 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/wma_run/base/errors.h"
 #include "tools/wma_run/system/pipe_reads.h"
 
 // The name standard input goes by in every message.
 inline constexpr char StandardInputName[] = "standard input";
+
+// The errors of a file's reads, for every source that reads a file: "NAME:
+// cannot read: REASON", and "NAME: the file shrank to N bytes while it was
+// read" for a regular file found shorter than the bytes it held.
+CInputError CannotReadError(const std::string& name, const std::string& reason);
+CInputError FileShrankError(const std::string& name, std::uint64_t size);
 
 class CByteSource {
  public:

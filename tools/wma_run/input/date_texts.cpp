@@ -28,6 +28,16 @@ void CDateTexts::Append(std::string_view text) {
   ++Count_;
 }
 
+void CDateTexts::RemoveLast() noexcept {
+  if (Ends_.empty()) {
+    Text_.resize(Text_.size() - Width_);
+  } else {
+    Ends_.pop_back();
+    Text_.resize(Ends_.empty() ? 0 : static_cast<std::size_t>(Ends_.back()));
+  }
+  --Count_;
+}
+
 void CDateTexts::Append(const CDateTexts& more) {
   // Fast path for texts of one width on both sides: their characters at once.
   if (Ends_.empty() && more.Ends_.empty() && (Count_ == 0 || more.Count_ == 0 || Width_ == more.Width_)) {

@@ -28,6 +28,9 @@ class CDateTexts {
   std::size_t TextBytes() const noexcept { return Text_.size(); }
 
   void Append(std::string_view text);
+  // Takes the last text away: a forming bar's date is its last row's, so
+  // each update puts its own in place of the one before. REQUIRES: !empty().
+  void RemoveLast() noexcept;
   // Appends every text of more, in order.
   void Append(const CDateTexts& more);
   // Makes room for count more texts of bytes characters in all. Throws

@@ -57,39 +57,59 @@ double FieldNumber(const CField& field, const char* column, const std::string& n
   return *value;
 }
 
-void CRowReader::ReadRow(std::uint64_t line, CBarStore& bars, CDateTexts& dates) {
-  const std::size_t columns = Columns_.Columns;
-  RequireFieldCount(Fields_, columns, Name_);
-  RequireRoomForBar(Before_ + bars.size(), line, Name_);
-  // From left to right, so that the first faulty field is the one named.
-  CBar bar;
-  for (std::size_t i = 0; i < columns; ++i) {
-    if (Columns_.Numbers[i] != nullptr) bar.*Columns_.Numbers[i] = FieldNumber(Fields_[i], Columns_.NumberNames[i], Name_);
-  }
-  const std::string_view time = Columns_.Has(TimeColumn) ? Fields_[Columns_.At[TimeColumn]].Text : std::string_view();
-  AddBar(bar, HasDates_ ? Fields_[Columns_.At[DateColumn]].Text : std::string_view(), time, bars, dates);
-}
+namespace {
 
-// Adds bar, its numbers read, with the texts of its date and time fields;
-// a bar with both is dated "DATE TIME" in the table, a bar with one of them
+// Completes bar, its numbers read, from the texts of its date and time
+// fields, and returns its date text, which may point into scratch: a bar
+// with both is dated "DATE TIME" in the table, a bar with one of them
 // empty by the other alone.
-void CRowReader::AddBar(CBar& bar, std::string_view date, std::string_view time, CBarStore& bars, CDateTexts& dates) {
-  if (!Columns_.Has(OpenColumn)) bar.Open = bar.Close;
-  if (!Columns_.Has(HighColumn)) bar.High = bar.Close;
-  if (!Columns_.Has(LowColumn)) bar.Low = bar.Close;
+std::string_view CompleteBar(const CColumnMap& columns, CBar& bar, std::string_view date, std::string_view time,
+                             std::string& scratch) {
+  if (!columns.Has(OpenColumn)) bar.Open = bar.Close;
+  if (!columns.Has(HighColumn)) bar.High = bar.Close;
+  if (!columns.Has(LowColumn)) bar.Low = bar.Close;
   date = Trim(date);
   bar.Date = DateNumber(date);
-  if (!Columns_.Has(TimeColumn)) {
-    dates.Append(date);
-  } else {
-    time = Trim(time);
-    bar.Time = TimeNumber(time);
-    if (time.empty() || date.empty()) {
-      dates.Append(time.empty() ? date : time);
-    } else {
-      Stamp_.assign(date).append(1, ' ').append(time);
-      dates.Append(Stamp_);
-    }
+  if (!columns.Has(TimeColumn)) return date;
+  time = Trim(time);
+  bar.Time = TimeNumber(time);
+  if (time.empty() || date.empty()) return time.empty() ? date : time;
+  scratch.assign(date).append(1, ' ').append(time);
+  return scratch;
+}
+
+// The numbers of a row's fields, from left to right, so that the first
+// faulty field is the one named; then the bar completed.
+std::string_view FieldsBar(const CColumnMap& columns, const std::vector<CField>& fields, const std::string& name,
+                           CBar& bar, std::string& scratch) {
+  for (std::size_t i = 0; i < columns.Columns; ++i) {
+    if (columns.Numbers[i] != nullptr) bar.*columns.Numbers[i] = FieldNumber(fields[i], columns.NumberNames[i], name);
   }
+  const std::string_view time = columns.Has(TimeColumn) ? fields[columns.At[TimeColumn]].Text : std::string_view();
+  const std::string_view date = columns.Has(DateColumn) ? fields[columns.At[DateColumn]].Text : std::string_view();
+  return CompleteBar(columns, bar, date, time, scratch);
+}
+
+}  // namespace
+
+void ReadRowFields(const CColumnMap& columns, const std::vector<CField>& fields, const std::string& name, CBar& bar,
+                   std::string& text) {
+  RequireFieldCount(fields, columns.Columns, name);
+  bar = CBar();
+  std::string scratch;
+  const std::string_view date = FieldsBar(columns, fields, name, bar, scratch);
+  text.assign(date);
+}
+
+void CRowReader::ReadRow(std::uint64_t line, CBarStore& bars, CDateTexts& dates) {
+  RequireFieldCount(Fields_, Columns_.Columns, Name_);
+  RequireRoomForBar(Before_ + bars.size(), line, Name_);
+  CBar bar;
+  dates.Append(FieldsBar(Columns_, Fields_, Name_, bar, Stamp_));
+  bars.Add(bar);
+}
+
+void CRowReader::AddBar(CBar& bar, std::string_view date, std::string_view time, CBarStore& bars, CDateTexts& dates) {
+  dates.Append(CompleteBar(Columns_, bar, date, time, Stamp_));
   bars.Add(bar);
 }

@@ -45,13 +45,20 @@ void RequireRoomForBar(std::size_t held, std::uint64_t line, const std::string& 
 // and for field, of the column named column, when it holds no number.
 double FieldNumber(const CField& field, const char* column, const std::string& name);
 
+// The bar of a row's fields (a record laid out as columns says, not
+// blank) into bar, and its date text into text, as a CRowReader reads it:
+// for a reader that takes one row at a time. Throws CInputError as
+// ReadRecord does for a row's fields.
+void ReadRowFields(const CColumnMap& columns, const std::vector<CField>& fields, const std::string& name, CBar& bar,
+                   std::string& text);
+
 class CRowReader {
  public:
   // Rows laid out as columns says, in the input called name. fastPath: plain
   // rows go through ReadPlainRow (plain_rows.h); off, every row goes
   // through the general reader, which gives the same bars and errors.
   CRowReader(const CColumnMap& columns, std::string name, bool fastPath)
-      : Columns_(columns), Name_(std::move(name)), FastPath_(fastPath), HasDates_(columns.Has(DateColumn)) {}
+      : Columns_(columns), Name_(std::move(name)), FastPath_(fastPath) {}
 
   // Reads the next record of records: a row adds its bar to bars and its
   // date text to dates; a blank record adds nothing. False, nothing read,
@@ -72,7 +79,6 @@ class CRowReader {
   const CColumnMap& Columns_;
   const std::string Name_;
   const bool FastPath_;
-  const bool HasDates_;
   std::size_t Before_ = 0;
   std::vector<CField> Fields_;
   std::string Stamp_;  // a bar's date and time, joined

@@ -11,6 +11,7 @@
 #include "tools/wma_run/input/csv_records.h"
 #include "tools/wma_run/input/field_text.h"
 #include "tools/wma_run/input/row_reader.h"
+#include "tools/wma_run/input/row_times.h"
 #include "tools/wma_run/input/tick_bars.h"
 #include "tools/wma_run/input/timestamps.h"
 
@@ -56,8 +57,8 @@ class CTickReader {
           AddBar(Bars_.Closed(), bars, table.Dates);
           break;
         case CTickEffect::Late:
-          throw CInputError(TimePlace() + "the row's time " + TimeText(tick.Time, FractionDigitsFor(tick.Time)) +
-                            " is before the last bar's, " + TimeText(Bars_.Forming()->Start, DateDigits_));
+          throw TimeBeforeLastBarError(Columns_.Map, Fields_, Name_, tick.Time,
+                                       TimeText(Bars_.Forming()->Start, DateDigits_));
         case CTickEffect::Unplaced:
           throw CInputError(TimePlace() + "the row's time " + TimeText(tick.Time, FractionDigitsFor(tick.Time)) +
                             " falls in a bar that would start before the earliest time held, " +
@@ -98,35 +99,18 @@ class CTickReader {
       throw CInputError(PlaceInInput(Name_, columns.Map.HeaderLine, 1) +
                         "the header has no Date, Timestamp or Time column, which trades take their times from");
     }
-    columns.TimeName = std::string(Trim(Fields_[columns.Map.At[DateColumn]].Text));
-    if (columns.Map.Has(TimeColumn)) columns.TimeName += " and " + std::string(Trim(Fields_[columns.Map.At[TimeColumn]].Text));
+    columns.TimeName = TimeColumnsName(columns.Map, Fields_);
   }
 
   // The place of the row's time, where its date starts.
-  std::string TimePlace() const {
-    const CField& field = Fields_[Columns_.Map.At[DateColumn]];
-    return PlaceInInput(Name_, field.Line, field.Column);
-  }
+  std::string TimePlace() const { return ::TimePlace(Columns_.Map, Fields_, Name_); }
 
   // The trade of the row just read: its time, then its price and size from
   // left to right, the first faulty one named.
   CTick ReadTick() {
     RequireFieldCount(Fields_, Columns_.Map.Columns, Name_);
-    std::string_view time = Trim(Fields_[Columns_.Map.At[DateColumn]].Text);
-    if (Columns_.Map.Has(TimeColumn)) {
-      const std::string_view ofDay = Trim(Fields_[Columns_.Map.At[TimeColumn]].Text);
-      if (!ofDay.empty()) {
-        Stamp_.assign(time).append(1, ' ').append(ofDay);
-        time = Stamp_;
-      }
-    }
-    const std::optional<std::int64_t> at = ParseTimestamp(time);
-    if (!at) {
-      throw CInputError(TimePlace() + Columns_.TimeName + (Columns_.Map.Has(TimeColumn) ? " are" : " is") +
-                        " not a time: \"" + Printable(time) + "\"");
-    }
     CTick tick;
-    tick.Time = *at;
+    tick.Time = RowTime(Columns_.Map, Fields_, Columns_.TimeName, Name_, Stamp_);
     for (std::size_t i = 0; i < Columns_.Map.Columns; ++i) {
       if (i == Columns_.Price) tick.Price = FiniteNumber(Fields_[i], Columns_.PriceName);
       if (i == Columns_.Size) tick.Size = FiniteNumber(Fields_[i], Columns_.SizeName);

@@ -113,6 +113,19 @@ void COutputFile::Write(const char* data, std::size_t size) {
   if (taken != size) Failed(LastErrorReason());
 }
 
+void COutputFile::Flush() {
+  if (std::fflush(File_) != 0) Failed(LastErrorReason());
+  if (Temporary_.empty()) return;
+  // The open stream goes on writing the file under its new name.
+  const CInterruptsHeld held;
+  std::string reason;
+  if (!RenameOver(Temporary_, Target_, reason)) {
+    throw COutputError(DisplayName(Path_) + ": cannot replace the file: " + reason);
+  }
+  Unregister(Slot_);
+  Temporary_.clear();
+}
+
 void COutputFile::Finish() {
   std::FILE* const file = File_;
   File_ = nullptr;

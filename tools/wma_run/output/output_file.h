@@ -47,6 +47,11 @@ class COutputFile : public CByteSink {
   // Throws COutputError ("PATH: cannot write the file: REASON", "standard
   // output: cannot write the table: REASON").
   void Write(const char* data, std::size_t size) override;
+  // Writes out what is buffered, where a reader sees it, for a table that
+  // is streamed: a new file is put in place at the first Flush, with what
+  // it holds so far, and written on there. Throws COutputError as Write
+  // does, and when the file cannot be put in place.
+  void Flush();
   // Writes out what is buffered and closes the new file, which stays
   // beside path until Commit: an output that must wait for another (the
   // chart for the table) finds out here whether it could be written.

@@ -131,9 +131,14 @@ std::string ReplacedBytesWarning(const std::string& output) {
 }
 
 CTableRows::CTableRows(const CDateTexts& dates, const CHostData& host, CTableFormat format, bool barFields)
-    : Dates_(dates), Bars_(host.Bars()), Plots_(host.Plots()), Format_(format), BarFields_(barFields) {
+    : Dates_(dates),
+      Bars_(host.Bars()),
+      Plots_(host.Plots()),
+      Lines_(host.Plots().size()),
+      Format_(format),
+      BarFields_(barFields) {
   if (Format_ == CTableFormat::Csv) {
-    NumbersRoom_ = (MaxNumberText + 1) * (Plots_.size() + (BarFields_ ? 6 : 2)) + 1;
+    NumbersRoom_ = (MaxNumberText + 1) * (Lines_ + (BarFields_ ? 6 : 2)) + 1;
     return;
   }
   NumbersRoom_ = JsonBarKey.size() + MaxNumberText + JsonDateKey.size() + JsonNull.size() + JsonCloseKey.size() +
@@ -142,7 +147,8 @@ CTableRows::CTableRows(const CDateTexts& dates, const CHostData& host, CTableFor
     for (const std::string_view key : JsonOpenKeys) NumbersRoom_ += key.size() + MaxJsonNumber;
     NumbersRoom_ += JsonVolumeKey.size() + MaxJsonNumber;
   }
-  for (const CHostPlot& line : Plots_) {
+  for (std::size_t i = 0; i < Lines_; ++i) {
+    const CHostPlot& line = Plots_[i];
     std::string key = ",";
     {
       CStringOut out(key);
@@ -185,7 +191,8 @@ template <class Out>
 void CTableRows::PutHeaderTo(Out& out) const {
   if (Format_ == CTableFormat::Jsonl) return;  // the keys name the columns in every row
   out.Put(BarFields_ ? "bar,date,open,high,low,close,volume" : "bar,date,close");
-  for (const CHostPlot& line : Plots_) {
+  for (std::size_t i = 0; i < Lines_; ++i) {
+    const CHostPlot& line = Plots_[i];
     out.Put(',');
     PutCsvField(out, line.Name);
   }
@@ -222,7 +229,8 @@ void CTableRows::PutCsvRow(std::size_t bar, Out& out) const {
     *at++ = ',';
     at = WriteNumber(at, fields.Volume);
   }
-  for (const CHostPlot& line : Plots_) {
+  for (std::size_t i = 0; i < Lines_; ++i) {
+    const CHostPlot& line = Plots_[i];
     *at++ = ',';
     if (line.Has(static_cast<std::int32_t>(bar))) at = WriteNumber(at, line.Values[bar]);
   }
@@ -265,7 +273,7 @@ void CTableRows::PutJsonRow(std::size_t bar, Out& out) const {
     at = Copy(at, JsonVolumeKey);
     at = WriteJsonNumber(at, fields.Volume);
   }
-  for (std::size_t i = 0; i < Plots_.size(); ++i) {
+  for (std::size_t i = 0; i < Lines_; ++i) {
     const CHostPlot& line = Plots_[i];
     at = Copy(at, Keys_[i]);
     at = line.Has(static_cast<std::int32_t>(bar)) ? WriteJsonNumber(at, line.Values[bar]) : Copy(at, JsonNull);
@@ -296,4 +304,24 @@ void CTableRows::AppendHeader(std::string& text) const {
 void CTableRows::AppendRow(std::size_t bar, std::string& text) const {
   CStringOut out(text);
   PutRowsTo(bar, bar + 1, out);
+}
+
+void CTableRows::AppendHeaderWithState(std::string& text) const {
+  if (Format_ == CTableFormat::Jsonl) return;
+  AppendHeader(text);
+  text.pop_back();  // the header's line end, which the state's column now takes
+  text += ",state\n";
+}
+
+void CTableRows::AppendRowWithState(std::size_t bar, std::string_view state, std::string& text) const {
+  AppendRow(bar, text);
+  // The row's end goes after the state; a state is plain ASCII and needs
+  // neither quotes nor escapes.
+  if (Format_ == CTableFormat::Csv) {
+    text.pop_back();
+    text.append(1, ',').append(state).append(1, '\n');
+  } else {
+    text.resize(text.size() - JsonRowEnd.size());
+    text.append(",\"state\":\"").append(state).append(1, '"').append(JsonRowEnd);
+  }
 }

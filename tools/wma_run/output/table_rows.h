@@ -19,6 +19,7 @@
 // backslashes are escaped, control bytes are \u00XX, and a byte that is
 // not part of well-formed UTF-8 is written as U+FFFD.
 //
+// The lines are those the host had plotted when the CTableRows was made.
 // A CTableRows reads the dates and the host it was made with and owns
 // nothing; any number of threads may format rows of one at once.
 #ifndef WMA_TOOLS_WMA_RUN_OUTPUT_TABLE_ROWS_H_
@@ -70,6 +71,12 @@ class CTableRows {
   void AppendHeader(std::string& text) const;
   void AppendRow(std::size_t bar, std::string& text) const;
 
+  // As AppendHeader and AppendRow, with one more column last, "state",
+  // that holds state: for a table streamed while bars form, whose rows say
+  // "forming" or "closed". REQUIRES: state is plain ASCII letters.
+  void AppendHeaderWithState(std::string& text) const;
+  void AppendRowWithState(std::size_t bar, std::string_view state, std::string& text) const;
+
   // True once a byte that is not UTF-8 was written as U+FFFD, in the
   // header or in any row formatted so far.
   bool ReplacedBytes() const { return Replaced_.load(std::memory_order_relaxed); }
@@ -92,6 +99,9 @@ class CTableRows {
   const CDateTexts& Dates_;
   const std::vector<CBar>& Bars_;
   const std::vector<CHostPlot>& Plots_;
+  // The lines the host had plotted when the rows were made: the table's
+  // columns, which a line plotted later does not join.
+  const std::size_t Lines_;
   const CTableFormat Format_;
   const bool BarFields_;
   // As JSON lines, each line's key with its separators (,"NAME":), made once.

@@ -19,6 +19,15 @@
 // RemoveFileOnInterrupt among them, and must not wait.
 void CallOnInterrupt(void (*cleanup)() noexcept);
 
+// Makes the first SIGHUP, SIGINT or SIGTERM (Windows: Ctrl-C, Ctrl-Break,
+// the console's closing) call end instead of ending the program, so that a
+// run that follows an input may end there as at the end of its input; a
+// second one, and every other interrupt, ends the program as above. One
+// ignored when the program started stays ignored. end runs as cleanup does
+// (a signal handler, or a thread of its own): async-signal-safe calls
+// only, no wait. Call it once, before the run's reads start.
+void EndGentlyOnInterrupt(void (*end)() noexcept);
+
 // While one lives, no interrupt's cleanup runs (POSIX: the signals are
 // blocked on this thread; Windows: the handler waits), so that a file is
 // created and registered, or unregistered and renamed, in one step, and

@@ -27,9 +27,18 @@ constexpr int FixedInterrupts[] = {
 };
 
 void (*InterruptCleanup)() noexcept = nullptr;
+void (*GentleEnd)() noexcept = nullptr;
+// Set by the handler alone, with every interrupt blocked while it runs.
+volatile sig_atomic_t GentleEndUsed = 0;
+bool HandlerInstalled = false;
 
 extern "C" void OnInterrupt(int signal) {
-  InterruptCleanup();
+  if (GentleEnd != nullptr && GentleEndUsed == 0 && (signal == SIGHUP || signal == SIGINT || signal == SIGTERM)) {
+    GentleEndUsed = 1;
+    GentleEnd();
+    return;
+  }
+  if (InterruptCleanup != nullptr) InterruptCleanup();
   // The signal is blocked while its handler runs: raised again under its
   // default action, it ends the program (with a core dump where that is
   // the default) once the handler returns.
@@ -47,14 +56,16 @@ sigset_t InterruptSet() noexcept {
   return set;
 }
 
-}  // namespace
-
-void CallOnInterrupt(void (*cleanup)() noexcept) {
-  if (InterruptCleanup != nullptr) return;
-  InterruptCleanup = cleanup;
+// Puts OnInterrupt in place, once, for every interrupt not ignored.
+void InstallHandler() {
+  if (HandlerInstalled) return;
+  HandlerInstalled = true;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnInterrupt;
+  // A signal that ends a run gently returns to the run, whose writes must
+  // not fail with EINTR for it.
+  action.sa_flags = SA_RESTART;
   // No cleanup is interrupted by another signal's.
   action.sa_mask = InterruptSet();
   for (int signal = 1; signal < NSIG; ++signal) {
@@ -64,6 +75,19 @@ void CallOnInterrupt(void (*cleanup)() noexcept) {
     if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);
   }
+}
+
+}  // namespace
+
+void CallOnInterrupt(void (*cleanup)() noexcept) {
+  if (InterruptCleanup != nullptr) return;
+  InterruptCleanup = cleanup;
+  InstallHandler();
+}
+
+void EndGentlyOnInterrupt(void (*end)() noexcept) {
+  GentleEnd = end;
+  InstallHandler();
 }
 
 static_assert(sizeof(sigset_t) <= 128, "CInterruptsHeld::Saved_ holds a signal mask");

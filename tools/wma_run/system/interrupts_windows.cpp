@@ -8,6 +8,9 @@
 namespace {
 
 void (*InterruptCleanup)() noexcept = nullptr;
+void (*GentleEnd)() noexcept = nullptr;
+std::atomic<bool> GentleEndUsed{false};
+std::atomic<bool> HandlerInstalled{false};
 // Held by the outermost CInterruptsHeld and by the handler while it cleans
 // up. The thread holding it and the depth of its holds let holds nest; the
 // depth is touched only by that thread.
@@ -17,8 +20,12 @@ unsigned HoldDepth = 0;
 
 BOOL WINAPI OnInterrupt(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+  if (GentleEnd != nullptr && !GentleEndUsed.exchange(true)) {
+    GentleEnd();
+    return TRUE;  // handled: the program goes on to its end
+  }
   AcquireSRWLockExclusive(&InterruptLock);
-  InterruptCleanup();
+  if (InterruptCleanup != nullptr) InterruptCleanup();
   ReleaseSRWLockExclusive(&InterruptLock);
   // The next handler, the system's, ends the program with STATUS_CONTROL_C_EXIT.
   return FALSE;
@@ -29,7 +36,12 @@ BOOL WINAPI OnInterrupt(DWORD event) {
 void CallOnInterrupt(void (*cleanup)() noexcept) {
   if (InterruptCleanup != nullptr) return;
   InterruptCleanup = cleanup;
-  SetConsoleCtrlHandler(OnInterrupt, TRUE);
+  if (!HandlerInstalled.exchange(true)) SetConsoleCtrlHandler(OnInterrupt, TRUE);
+}
+
+void EndGentlyOnInterrupt(void (*end)() noexcept) {
+  GentleEnd = end;
+  if (!HandlerInstalled.exchange(true)) SetConsoleCtrlHandler(OnInterrupt, TRUE);
 }
 
 // The lock is all the state: Saved_ holds nothing here.

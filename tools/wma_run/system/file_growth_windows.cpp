@@ -1,0 +1,28 @@
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <io.h>
+#include <sys/stat.h>
+
+#include "tools/wma_run/system/file_growth.h"
+
+namespace {
+
+// Between two looks at the file, and at the stop: polling, which is
+// enough here, costs a wake-up this often.
+constexpr DWORD LookEveryMilliseconds = 4;
+
+}  // namespace
+
+bool IsRegularFile(std::FILE* file) noexcept {
+  struct _stati64 status;
+  return _fstati64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
+}
+
+CGrowthWatch::CGrowthWatch(const std::string& path) noexcept { static_cast<void>(path); }
+
+CGrowthWatch::~CGrowthWatch() = default;
+
+void CGrowthWatch::Wait(const CReadStop& stop) noexcept {
+  if (!stop.Stopped()) Sleep(LookEveryMilliseconds);
+}

@@ -117,6 +117,8 @@ OPTIONS = [
     Option("--chart-bars", "whole pair", "FIRST LAST", 0, UINT64_MOST, needs="--chart",
            excludes=("--chart-last", "--chart-dates")),
     Option("--chart-dates", "text pair", "FIRST LAST", needs="--chart", excludes=("--chart-last", "--chart-bars")),
+    Option("--follow", "flag",
+           excludes=("--live", "--ticks", "--live-from", "--start-bar", "--bar-interval", "--chart")),
     Option("--threads", "whole", "N", 1, 64),
 ]
 BY_NAME = {option.name: option for option in OPTIONS}

@@ -218,20 +218,20 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
                  "hand X to the plug-in as its first input (any real number, nan, inf, -inf);\n"
                  "without it, the plug-in uses its own default")
       ->option_text("X");
-  CLI::Option* const startBar = app.add_option("--start-bar", startBarText, "the host's current bar before the first call (default 0)")
+  app.add_option("--start-bar", startBarText, "the host's current bar before the first call (default 0)")
       ->option_text("N");
-  CLI::Option* const live = app.add_flag("--live", options.Run.Live,
+  app.add_flag("--live", options.Run.Live,
                "add one bar, call Execute, add the next, ..., as a host does while bars arrive;\n"
                "without it, one call over all bars");
   CLI::Option* const ticks = app.add_option("--ticks", ticksText,
                  "live, each bar arriving as N updates of the forming bar, Execute after every one:\n"
                  "the open, the first extreme, the second, steps to the close (implies --live)")
       ->option_text("N");
-  CLI::Option* const liveFrom = app.add_option("--live-from", liveFromText,
+  app.add_option("--live-from", liveFromText,
                  "one call over the first K bars, as a host loads the history, then the rest live\n"
                  "(implies --live)")
       ->option_text("K");
-  CLI::Option* const barInterval = app.add_option("--bar-interval", barIntervalText,
+  app.add_option("--bar-interval", barIntervalText,
                  "the rows are trades (a time, Price or Close, Size or Volume): build bars of DURATION\n"
                  "from them first (a whole number, then ms, s, m, h or d); the table adds each bar's\n"
                  "open, high, low and volume")
@@ -249,7 +249,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
                  "the table as csv (the default) or jsonl: JSON lines, one object a bar, keyed by\n"
                  "the CSV's column names")
       ->option_text("NAME");
-  CLI::Option* const chart = app.add_option("--chart", options.ChartPath, "write an SVG chart of the closes and every plotted line")
+  app.add_option("--chart", options.ChartPath, "write an SVG chart of the closes and every plotted line")
       ->option_text("FILE");
   std::string lastText;
   std::vector<std::string> windowBars;
@@ -276,12 +276,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
                "follow BARS as it grows: its rows so far in one call, then each row appended (or\n"
                "sent down a pipe) an update of the bar of its time, Execute after it, the table a\n"
                "stream of lines with a last column state (forming, closed)")
-      ->excludes(live)
-      ->excludes(ticks)
-      ->excludes(liveFrom)
-      ->excludes(startBar)
-      ->excludes(barInterval)
-      ->excludes(chart);
+;
   app.add_option("--threads", threadsText,
                  "threads that read the bars and format the table, 1 to " + std::to_string(MaxThreads) +
                      "; the table is the same\n"
@@ -336,6 +331,11 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
   if (app.count("--format") > 0) options.Format = ParseFormat(formatText);
   options.ChartWindow = ParseWindow(app, lastText, windowBars, windowDates);
   if (!missingBars.empty()) throw CUsageError(missingBars);
+  // Not yet with --follow: the options that would change which calls a
+  // followed run makes, and the chart.
+  for (const char* other : {"--live", "--ticks", "--live-from", "--start-bar", "--bar-interval", "--chart"}) {
+    if (options.Follow && app.count(other) > 0) throw CUsageError(std::string("--follow excludes ") + other);
+  }
   CheckOutputsApart(options);
   // The table would replace the file it follows.
   if (options.Follow && !options.OutputPath.empty() && options.OutputPath != StandardOutputName &&

@@ -115,8 +115,12 @@ void COutputFile::Write(const char* data, std::size_t size) {
 
 void COutputFile::Flush() {
   if (std::fflush(File_) != 0) Failed(LastErrorReason());
-  if (Temporary_.empty()) return;
   // The open stream goes on writing the file under its new name.
+  PutInPlace();
+}
+
+void COutputFile::PutInPlace() {
+  if (Temporary_.empty()) return;
   const CInterruptsHeld held;
   std::string reason;
   if (!RenameOver(Temporary_, Target_, reason)) {
@@ -138,15 +142,7 @@ void COutputFile::Finish() {
 
 void COutputFile::Commit() {
   if (File_ != nullptr) Finish();
-  if (!Temporary_.empty()) {
-    const CInterruptsHeld held;
-    std::string reason;
-    if (!RenameOver(Temporary_, Target_, reason)) {
-      throw COutputError(DisplayName(Path_) + ": cannot replace the file: " + reason);
-    }
-    Unregister(Slot_);
-    Temporary_.clear();
-  }
+  PutInPlace();
   Committed_ = true;
 }
 

@@ -75,6 +75,8 @@ class COutputFile : public CByteSink {
 
  private:
   [[noreturn]] void Failed(const std::string& reason) const;
+  // Renames the new file, when there is one, over its target.
+  void PutInPlace();
 
   std::string Path_;       // as given; empty for standard output
   std::string Contents_;   // what is written, for messages

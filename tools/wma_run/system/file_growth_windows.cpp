@@ -19,10 +19,12 @@ bool IsRegularFile(std::FILE* file) noexcept {
   return _fstati64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
 }
 
+// No notification is asked for here (Notify_ stays -1): the watch only
+// looks.
 CGrowthWatch::CGrowthWatch(const std::string& path) noexcept { static_cast<void>(path); }
 
 CGrowthWatch::~CGrowthWatch() = default;
 
 void CGrowthWatch::Wait(const CReadStop& stop) noexcept {
-  if (!stop.Stopped()) Sleep(LookEveryMilliseconds);
+  if (Notify_ < 0 && !stop.Stopped()) Sleep(LookEveryMilliseconds);
 }

@@ -6,6 +6,9 @@
   test reads FILE while the run goes on and sees each line before it writes
   the next row. The file's mode follows -o's rules: a new file gets what
   the umask leaves of 666, a replaced one keeps its own.
+- A run that fails once -o FILE is in place leaves the lines written so far
+  there, and its message says the table there is incomplete; one that fails
+  before leaves FILE as it was, and says nothing of it.
 - SIGINT, SIGHUP and SIGTERM each end a run as its input's end does: the
   last bar closed, the summary, exit 0; one ignored at the start stays
   ignored and the run goes on answering rows.
@@ -15,7 +18,7 @@
   time in CPU time (utime + stime from /proc/PID/stat).
 Every process has a time limit of its own (LIMIT, or a deadline).
 
-Usage: follow_ends_test.py WMA_RUN
+Usage: follow_ends_test.py WMA_RUN NEGATIVE_CLOSE_PLUGIN
 """
 import os
 import select
@@ -25,7 +28,7 @@ import sys
 import tempfile
 import time
 
-run = sys.argv[1]
+run, negative_close_plugin = sys.argv[1], sys.argv[2]
 failures = []
 LIMIT = 20  # seconds any one process may take
 WAIT = 5  # seconds a line may take to appear
@@ -114,6 +117,41 @@ for before, mask, after in MODE_CASES:
         lines = open(table).read().splitlines()
         check(lines[0].endswith(",state") and lines[-1].startswith("3,") and lines[-1].endswith(",closed"),
               "%s: at the end: %r" % (what, lines))
+        check(os.listdir(folder) == ["table.csv"], "%s: files left beside: %r" % (what, os.listdir(folder)))
+
+
+# A failed run and -o FILE, through a plug-in that throws on a bar closing
+# below zero. Each case: the rows, the lines FILE holds after the failure
+# (None: the old file kept), whether the message names FILE incomplete.
+FAILURE_CASES = [
+    ([row(0), row(1), "2024-03-03,-5\n"], 4, True),
+    (["2024-03-01,-5\n"], None, False),
+]
+for rows, lines_left, incomplete in FAILURE_CASES:
+    what = "failure after %d rows" % (len(rows) - 1)
+    with tempfile.TemporaryDirectory() as folder:
+        table = os.path.join(folder, "table.csv")
+        with open(table, "w") as f:
+            f.write("old\n")
+        proc = subprocess.Popen([run, "--follow", "-", "-o", table, "--plugin", negative_close_plugin],
+                                stdin=subprocess.PIPE, stderr=subprocess.PIPE)
+        proc.stdin.write(HEADER.encode())
+        for text in rows:
+            proc.stdin.write(text.encode())
+            proc.stdin.flush()
+            time.sleep(0.05)
+        _, err = proc.communicate(timeout=LIMIT)
+        err = err.decode()
+        check(proc.returncode == 4, "%s: exit %r: %r" % (what, proc.returncode, err))
+        check("the plug-in's Execute threw: test plug-in: a close below zero" in err, "%s: %r" % (what, err))
+        said = ("wma-run: %s: the table written there is incomplete\n" % table) in err
+        check(said == incomplete, "%s: incomplete said %r: %r" % (what, said, err))
+        held = open(table).read().splitlines()
+        if lines_left is None:
+            check(held == ["old"], "%s: the old file not kept: %r" % (what, held))
+        else:
+            check(len(held) == lines_left and held[-1].startswith("1,") and held[-1].endswith(",forming"),
+                  "%s: the lines written so far not kept: %r" % (what, held))
         check(os.listdir(folder) == ["table.csv"], "%s: files left beside: %r" % (what, os.listdir(folder)))
 
 

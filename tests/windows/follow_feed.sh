@@ -35,22 +35,35 @@ counts=(2 3 5)
 lasts=("0,2024-01-01,1,1,forming" "0,2024-01-01,3,3,forming" "1,2024-01-02,2,2.8,forming")
 ends=(6 "1,2024-01-02,2,2.8,closed")
 
+# Writes each row with WRITE and waits for its lines in KIND.out.
+answer_rows() {
+  local kind=$1 write=$2 i
+  for i in 0 1 2; do
+    "$write" "${rows[$i]}"
+    lines_come "$work/$kind.out" "${counts[$i]}" "${lasts[$i]}" ||
+      fail "$kind: row $i not answered in time: $(cat "$work/$kind.out" "$work/$kind.err")"
+  done
+}
+
+# The run of KIND, told to end by HOW, ended normally.
+ended() {
+  local kind=$1 how=$2 status
+  wait "$run_pid"
+  status=$?
+  run_pid=
+  [ "$status" -eq 0 ] || fail "$kind: $how: exit $status: $(cat "$work/$kind.err")"
+  lines_come "$work/$kind.out" "${ends[0]}" "${ends[1]}" || fail "$kind: the last bar not closed: $(cat "$work/$kind.out")"
+  grep -q '^wma-run: bars 2, Execute calls 3,' "$work/$kind.err" || fail "$kind: summary: $(cat "$work/$kind.err")"
+}
+
 # A file: its header now, each row appended while the run follows it.
 printf 'Date,Close\r\n' >"$work/feed.csv"
 "$wine_run" "$exe" --follow "$work/feed.csv" >"$work/file.out" 2>"$work/file.err" &
 run_pid=$!
-for i in 0 1 2; do
-  printf '%s\r\n' "${rows[$i]}" >>"$work/feed.csv"
-  lines_come "$work/file.out" "${counts[$i]}" "${lasts[$i]}" ||
-    fail "file: row $i not answered in time: $(cat "$work/file.out" "$work/file.err")"
-done
+append_row() { printf '%s\r\n' "$1" >>"$work/feed.csv"; }
+answer_rows file append_row
 kill -INT "$run_pid"
-wait "$run_pid"
-status=$?
-run_pid=
-[ "$status" -eq 0 ] || fail "file: Ctrl-C: exit $status: $(cat "$work/file.err")"
-lines_come "$work/file.out" "${ends[0]}" "${ends[1]}" || fail "file: the last bar not closed: $(cat "$work/file.out")"
-grep -q '^wma-run: bars 2, Execute calls 3,' "$work/file.err" || fail "file: summary: $(cat "$work/file.err")"
+ended file "Ctrl-C"
 
 # A pipe: the same rows, one at a time, then its end.
 mkfifo "$work/feed"
@@ -58,18 +71,10 @@ mkfifo "$work/feed"
 run_pid=$!
 exec 7>"$work/feed"
 printf 'Date,Close\n' >&7
-for i in 0 1 2; do
-  printf '%s\n' "${rows[$i]}" >&7
-  lines_come "$work/pipe.out" "${counts[$i]}" "${lasts[$i]}" ||
-    fail "pipe: row $i not answered in time: $(cat "$work/pipe.out" "$work/pipe.err")"
-done
+send_row() { printf '%s\n' "$1" >&7; }
+answer_rows pipe send_row
 exec 7>&-
-wait "$run_pid"
-status=$?
-run_pid=
-[ "$status" -eq 0 ] || fail "pipe: its end: exit $status: $(cat "$work/pipe.err")"
-lines_come "$work/pipe.out" "${ends[0]}" "${ends[1]}" || fail "pipe: the last bar not closed: $(cat "$work/pipe.out")"
-grep -q '^wma-run: bars 2, Execute calls 3,' "$work/pipe.err" || fail "pipe: summary: $(cat "$work/pipe.err")"
+ended pipe "its end"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "wma-run.exe followed a file and a pipe under Wine"

@@ -21,12 +21,13 @@ Every process has a time limit of its own (LIMIT, or a deadline).
 Usage: follow_ends_test.py WMA_RUN NEGATIVE_CLOSE_PLUGIN
 """
 import os
-import select
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+from follow_lines import read_line
 
 run, negative_close_plugin = sys.argv[1], sys.argv[2]
 failures = []
@@ -44,19 +45,6 @@ HEADER = "Date,Close\n"
 
 def row(bar):
     return "2024-03-%02d,%d\n" % (bar + 1, bar + 10)
-
-
-def read_line(stream, deadline):
-    line = b""
-    while not line.endswith(b"\n"):
-        ready, _, _ = select.select([stream], [], [], max(deadline - time.monotonic(), 0))
-        if not ready:
-            return None
-        byte = os.read(stream.fileno(), 1)
-        if not byte:
-            return None
-        line += byte
-    return line.decode()
 
 
 def wait_for_lines(path, count, deadline):

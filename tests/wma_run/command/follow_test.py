@@ -24,12 +24,13 @@ import csv
 import io
 import json
 import os
-import select
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+from follow_lines import read_line
 
 run = sys.argv[1]
 failures = []
@@ -165,20 +166,6 @@ with tempfile.TemporaryDirectory() as folder:
     # The history is one call, each row after it one more.
     rows_after = FEED[cut:].count("\n")
     check(("Execute calls %d," % (1 + rows_after)) in summary, "calls: %r" % summary)
-
-
-def read_line(stream, deadline):
-    line = b""
-    while not line.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        ready, _, _ = select.select([stream], [], [], max(left, 0))
-        if not ready:
-            return None
-        byte = os.read(stream.fileno(), 1)
-        if not byte:
-            return None
-        line += byte
-    return line.decode()
 
 
 # Each update's line is readable before the next row is written.

@@ -18,7 +18,7 @@
   time in CPU time (utime + stime from /proc/PID/stat).
 Every process has a time limit of its own (LIMIT, or a deadline).
 
-Usage: follow_ends_test.py WMA_RUN NEGATIVE_CLOSE_PLUGIN
+Usage: follow_ends_test.py WMA_RUN NEGATIVE_CLOSE_PLUGIN [signals-wait-for-writes]
 """
 import os
 import signal
@@ -30,6 +30,7 @@ import time
 from follow_lines import read_line
 
 run, negative_close_plugin = sys.argv[1], sys.argv[2]
+signals_wait_for_writes = sys.argv[3:] == ["signals-wait-for-writes"]
 failures = []
 LIMIT = 20  # seconds any one process may take
 WAIT = 5  # seconds a line may take to appear
@@ -182,27 +183,39 @@ for sig in ENDING:
         out, err = end(proc, sig.name + " ignored, then " + other.name, other)
         check(proc.returncode == 0, "%s ignored: exit %r: %r" % (sig.name, proc.returncode, err))
 
-# A second ending signal while the run is ending: the run is held in a
-# write to a pipe nobody reads, then asked to end twice.
-with tempfile.TemporaryDirectory() as folder:
-    path = os.path.join(folder, "feed.csv")
-    with open(path, "w") as f:
-        # Without dates each row is a bar: far more lines than a pipe holds.
-        f.write("Close\n" + "".join("%d\n" % i for i in range(20000)))
-    proc = subprocess.Popen([run, "--follow", path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    time.sleep(0.5)
-    proc.send_signal(signal.SIGTERM)
-    time.sleep(0.3)
-    check(proc.poll() is None, "second signal: the run ended before its lines were read")
-    proc.send_signal(signal.SIGTERM)
-    try:
-        proc.wait(timeout=LIMIT)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-    check(proc.returncode == -signal.SIGTERM, "second signal: exit %r, not death by SIGTERM" % proc.returncode)
-    proc.stdout.close()
-    proc.stderr.close()
+# A second ending signal while the run is ending: rows come down a pipe,
+# and the run, answering them, is held in a write to a pipe nobody reads;
+# it is asked to end, and goes on answering the rows it has read, then
+# asked again. A ThreadSanitizer
+# build holds each signal back until the blocked write returns, and two of
+# one kind held back are one: there the case cannot be made.
+if signals_wait_for_writes:
+    print("skipped: a second signal while ending (this build holds signals back during a write)")
+else:
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "feed.csv")
+        with open(path, "w") as f:
+            # Without dates each row is a bar: far more lines than a pipe holds.
+            f.write("Close\n" + "".join("%d\n" % i for i in range(20000)))
+        feeder = subprocess.Popen(["cat", path], stdout=subprocess.PIPE)
+        proc = subprocess.Popen([run, "--follow", "-"], stdin=feeder.stdout, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        feeder.stdout.close()
+        time.sleep(0.5)
+        proc.send_signal(signal.SIGTERM)
+        time.sleep(0.3)
+        check(proc.poll() is None, "second signal: the run ended before its lines were read")
+        proc.send_signal(signal.SIGTERM)
+        # Its lines are read from here on: a run that took the second signal
+        # for nothing would now end normally.
+        try:
+            proc.communicate(timeout=LIMIT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+        check(proc.returncode == -signal.SIGTERM, "second signal: exit %r, not death by SIGTERM" % proc.returncode)
+        feeder.kill()
+        feeder.wait()
 
 
 def cpu_seconds(pid):

@@ -5,7 +5,10 @@
   of one time) written a byte at a time, through a file and through a pipe:
   the follow run's header and closed lines, the state column taken off,
   equal byte for byte the batch table of the feed with only the last row of
-  each run of equal times kept (the reduction is the test's own).
+  each run of equal times kept (the reduction is the test's own); for
+  trades with --bar-interval, the batch table of the same trades.
+- A late trade mid-feed is reported in the batch reader's words, left out
+  and counted as late.
 - Each update's line can be read before the next row is written.
 - Bad rows and rows out of order in the middle of a feed are reported and
   left out, the feed goes on, the summary counts them, the exit is 1.
@@ -21,12 +24,13 @@ import csv
 import io
 import json
 import os
-import select
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+from follow_lines import read_line
 
 run = sys.argv[1]
 failures = []
@@ -68,12 +72,12 @@ def last_of_each_time(text):
     return header + "".join(kept)
 
 
-def batch_table(text):
+def batch_table(text, extra=()):
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "reduced.csv")
         with open(path, "w", newline="") as f:
             f.write(text)
-        done = subprocess.run([run, path], capture_output=True, timeout=LIMIT)
+        done = subprocess.run([run, path] + list(extra), capture_output=True, timeout=LIMIT)
         check(done.returncode == 0, "batch run failed: %r" % done.stderr)
         return done.stdout.decode()
 
@@ -92,31 +96,56 @@ def closed_lines(stream):
     return "".join(out)
 
 
-def byte_by_byte(write, proc, pause=0.002):
-    for i in range(len(FEED)):
-        write(FEED[i : i + 1].encode())
+def byte_by_byte(feed, write, pause=0.002):
+    for i in range(len(feed)):
+        write(feed[i : i + 1].encode())
         time.sleep(pause)
 
 
-# Follow equals batch, through a file and through a pipe.
-expected = batch_table(last_of_each_time(FEED))
-with tempfile.TemporaryDirectory() as folder:
-    path = os.path.join(folder, "feed.csv")
-    open(path, "wb").close()
-    proc = subprocess.Popen([run, "--follow", path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    with open(path, "ab", buffering=0) as f:
-        byte_by_byte(f.write, proc)
-    time.sleep(0.1)
-    proc.send_signal(signal.SIGTERM)
-    out, err = proc.communicate(timeout=LIMIT)
-    check(proc.returncode == 0, "file follow exit %r: %r" % (proc.returncode, err))
-    check(closed_lines(out.decode()) == expected, "file follow != batch:\n%s\n---\n%s" % (out.decode(), expected))
+# Trades: a boundary hit exactly, fractions, equal times, an empty second,
+# a quoted field, CRLF. Batch builds the same bars from every trade.
+TRADES = (
+    "Timestamp,Price,Size\r\n"
+    "2024-01-02T09:30:00.250Z,10,1\n"
+    '"2024-01-02T09:30:00.250Z",11,2\r\n'
+    "2024-01-02T09:30:01Z,9,1\n"
+    "2024-01-02T09:30:01.999999999Z,\"12\",3\n"
+    "2024-01-02T09:30:03Z,8,1\r\n"
+)
 
-proc = subprocess.Popen([run, "--follow", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-byte_by_byte(lambda b: (proc.stdin.write(b), proc.stdin.flush()), proc)
-out, err = proc.communicate(timeout=LIMIT)
-check(proc.returncode == 0, "pipe follow exit %r: %r" % (proc.returncode, err))
-check(closed_lines(out.decode()) == expected, "pipe follow != batch:\n%s\n---\n%s" % (out.decode(), expected))
+# Follow equals batch, through a file and through a pipe: (what is fed,
+# wma-run's options, the batch run's input and options).
+CASES = [
+    ("bars", FEED, [], last_of_each_time(FEED), []),
+    ("trades", TRADES, ["--bar-interval", "1s"], TRADES, ["--bar-interval", "1s"]),
+]
+for name, feed, extra, batch_input, batch_extra in CASES:
+    expected = batch_table(batch_input, batch_extra)
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "feed.csv")
+        open(path, "wb").close()
+        proc = subprocess.Popen([run, "--follow", path] + extra, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        with open(path, "ab", buffering=0) as f:
+            byte_by_byte(feed, f.write)
+        time.sleep(0.1)
+        proc.send_signal(signal.SIGTERM)
+        out, err = proc.communicate(timeout=LIMIT)
+        check(proc.returncode == 0, "%s: file follow exit %r: %r" % (name, proc.returncode, err))
+        check(closed_lines(out.decode()) == expected,
+              "%s: file follow != batch:\n%s\n---\n%s" % (name, out.decode(), expected))
+
+    proc = subprocess.Popen([run, "--follow", "-"] + extra, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    byte_by_byte(feed, lambda b: (proc.stdin.write(b), proc.stdin.flush()))
+    out, err = proc.communicate(timeout=LIMIT)
+    check(proc.returncode == 0, "%s: pipe follow exit %r: %r" % (name, proc.returncode, err))
+    check(closed_lines(out.decode()) == expected,
+          "%s: pipe follow != batch:\n%s\n---\n%s" % (name, out.decode(), expected))
+    # One call a row, without history.
+    summary = err.decode().strip().splitlines()[-1]
+    check(("Execute calls %d," % (feed.count("\n") - 1)) in summary, "%s: calls: %r" % (name, summary))
+
+expected = batch_table(last_of_each_time(FEED))
 
 # A file's history: what it holds at the start, then rows appended.
 with tempfile.TemporaryDirectory() as folder:
@@ -137,20 +166,6 @@ with tempfile.TemporaryDirectory() as folder:
     # The history is one call, each row after it one more.
     rows_after = FEED[cut:].count("\n")
     check(("Execute calls %d," % (1 + rows_after)) in summary, "calls: %r" % summary)
-
-
-def read_line(stream, deadline):
-    line = b""
-    while not line.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        ready, _, _ = select.select([stream], [], [], max(left, 0))
-        if not ready:
-            return None
-        byte = os.read(stream.fileno(), 1)
-        if not byte:
-            return None
-        line += byte
-    return line.decode()
 
 
 # Each update's line is readable before the next row is written.
@@ -181,6 +196,20 @@ check(err.strip().splitlines()[-1].endswith(", rows left out 3 (bad 2, out of or
 closed = [l for l in done.stdout.decode().splitlines() if l.endswith(",closed")]
 check([l.split(",")[1] for l in closed] == ["2024-01-01", "2024-01-02", "2024-01-03"], "closed: %r" % closed)
 
+# A late trade mid-feed: the batch reader's words, left out, counted; the
+# bars go on as if it had not come.
+feed = TRADES + "2024-01-02T09:30:02.5Z,99,1\n2024-01-02T09:30:03.5Z,7,1\n"
+done = subprocess.run([run, "--follow", "-", "--bar-interval", "1s"], input=feed.encode(), capture_output=True,
+                      timeout=LIMIT)
+err = done.stderr.decode()
+check(done.returncode == 1, "late trade exit %r" % done.returncode)
+check("standard input:7:1: the row's time 2024-01-02 09:30:02.500 is before the last bar's, 2024-01-02 09:30:03: left out"
+      in err, err)
+check(err.strip().splitlines()[-1].endswith(", rows left out 1 (bad 0, out of order 0, late 1)"), err)
+without_late = TRADES + "2024-01-02T09:30:03.5Z,7,1\n"
+check(closed_lines(done.stdout.decode()) == batch_table(without_late, ["--bar-interval", "1s"]),
+      "late trade: %s" % done.stdout.decode())
+
 # JSON lines read back by a JSON parser.
 done = subprocess.run([run, "--follow", "-", "--format", "jsonl"], input=FEED.encode(), capture_output=True,
                       timeout=LIMIT)
@@ -193,7 +222,7 @@ with tempfile.TemporaryDirectory() as folder:
     path = os.path.join(folder, "feed.csv")
     with open(path, "w") as f:
         f.write(FEED)
-    for extra in (["--ticks", "2"], ["--live"], ["--live-from", "1"], ["--start-bar", "1"], ["--bar-interval", "1s"],
+    for extra in (["--ticks", "2"], ["--live"], ["--live-from", "1"], ["--start-bar", "1"],
                   ["--chart", os.path.join(folder, "c.svg")], ["-o", path]):
         done = subprocess.run([run, "--follow", path] + extra, capture_output=True, timeout=LIMIT)
         check(done.returncode == 2, "%r: exit %r" % (extra, done.returncode))

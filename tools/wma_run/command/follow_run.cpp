@@ -16,10 +16,14 @@ constexpr std::size_t FeedBlockBytes = std::size_t{1} << 16;
 
 class CFollower {
  public:
-  CFollower(ExecuteFunction execute, CFollowedInput& input, CTableStream& table, std::optional<double> length,
+  CFollower(ExecuteFunction execute, CFollowedInput& input, CTableStream& table, const CFollowOptions& options,
             void (*report)(const std::string&))
-      : Execute_(execute), Input_(input), Table_(table), Length_(length), Report_(report),
-        Rows_(input, FeedBlockBytes, DefaultSeparator) {}
+      : Execute_(execute),
+        Input_(input),
+        Table_(table),
+        Length_(options.Length),
+        Report_(report),
+        Rows_(input, FeedBlockBytes, DefaultSeparator, options.BarInterval) {}
 
   CFollowRun Follow() {
     Rows_.ReadHeader();
@@ -45,6 +49,10 @@ class CFollower {
       }
       if (next == CFeedRows::CNext::Bad) {
         LeaveOut(refusal, Run_.LeftOut.Bad);
+        continue;
+      }
+      if (next == CFeedRows::CNext::Late) {
+        LeaveOut(refusal, Run_.LeftOut.Late);
         continue;
       }
       Fold(row);
@@ -107,7 +115,8 @@ class CFollower {
   void Answer() {
     Table_.Flush();
     for (const std::string& name : Table_.LinesLeftOut(*Run_.Host)) {
-      Report_("the line \"" + name + "\" was first plotted after the table's header was written: it is left out of the table");
+      Report_("the line \"" + name +
+              "\" was first plotted after the table's header was written: it is left out of the table");
     }
   }
 
@@ -132,8 +141,8 @@ class CFollower {
 }  // namespace
 
 CFollowRun FollowPlugin(ExecuteFunction execute, CFollowedInput& input, CTableStream& table,
-                        std::optional<double> length, void (*report)(const std::string& message)) {
-  return CFollower(execute, input, table, length, report).Follow();
+                        const CFollowOptions& options, void (*report)(const std::string& message)) {
+  return CFollower(execute, input, table, options, report).Follow();
 }
 
 std::string LeftOutSummary(const CRowsLeftOut& leftOut) {

@@ -26,6 +26,12 @@ struct CRowsLeftOut {
   std::uint64_t Total() const noexcept { return Bad + OutOfOrder + Late; }
 };
 
+// How a feed is read and run.
+struct CFollowOptions {
+  std::optional<double> Length;             // the plug-in's first input
+  std::optional<std::int64_t> BarInterval;  // nanoseconds: the rows are trades for bars of it
+};
+
 struct CFollowRun {
   std::unique_ptr<CHostData> Host;
   CDateTexts Dates;
@@ -38,12 +44,14 @@ struct CFollowRun {
 // each row. Writes each call's lines to table and flushes them before the
 // next read, and the last bar's closed line at the end. Each row left out,
 // and each line plotted after the header, is reported through report (one
-// message, without the program's name). length: the plug-in's first input.
-// Throws CInputError for a header refused, no bar at all, and what ends
-// the reading (a file that shrinks); what Execute throws as RunPlugin
-// does; COutputError.
+// message, without the program's name). With a bar interval each trade is
+// an update of the bar it falls in (follow/feed_rows.h), and a late trade
+// is left out. Throws CInputError for a header refused, no bar at all, and
+// what ends the reading (a file that shrinks); what Execute throws as
+// RunPlugin does; COutputError. REQUIRES: options.BarInterval, when given,
+// >= 1.
 CFollowRun FollowPlugin(ExecuteFunction execute, CFollowedInput& input, CTableStream& table,
-                        std::optional<double> length, void (*report)(const std::string& message));
+                        const CFollowOptions& options, void (*report)(const std::string& message));
 
 // ", rows left out N (bad B, out of order O, late L)", or nothing when no
 // row was left out: the end of a followed run's summary.

@@ -20,10 +20,10 @@
 #include "tools/wma_run/command/options.h"
 #include "tools/wma_run/command/progress_line.h"
 #include "tools/wma_run/command/run.h"
+#include "tools/wma_run/follow/followed_input.h"
 #include "tools/wma_run/input/byte_source.h"
 #include "tools/wma_run/input/price_csv.h"
 #include "tools/wma_run/input/tick_csv.h"
-#include "tools/wma_run/follow/followed_input.h"
 #include "tools/wma_run/output/output_file.h"
 #include "tools/wma_run/output/table_stream.h"
 #include "tools/wma_run/output/table_writer.h"
@@ -145,12 +145,15 @@ int Follow(const CCommandOptions& options, CLeftOnStreams& left) {
   CReadStop stop;
   CFollowedInput input(options.BarsPath, stop);
   const CPlugin plugin(options.PluginPath.empty() ? ExecutableDirectory() + PluginFileName() : options.PluginPath);
-  CTableStream table(out, options.Format, false);
+  CTableStream table(out, options.Format, options.BarInterval.has_value());
   FollowStop = &stop;
   EndGentlyOnInterrupt(EndFollowing);
   CFollowRun run;
   try {
-    run = FollowPlugin(plugin.Execute(), input, table, options.Run.Length, ReportOnStandardError);
+    CFollowOptions following;
+    following.Length = options.Run.Length;
+    following.BarInterval = options.BarInterval;
+    run = FollowPlugin(plugin.Execute(), input, table, following, ReportOnStandardError);
     out.Commit();
   } catch (...) {
     left.PartOfTable = out.IncompleteAt();

@@ -333,7 +333,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& arguments, C
   if (!missingBars.empty()) throw CUsageError(missingBars);
   // Not yet with --follow: the options that would change which calls a
   // followed run makes, and the chart.
-  for (const char* other : {"--live", "--ticks", "--live-from", "--start-bar", "--bar-interval", "--chart"}) {
+  for (const char* other : {"--live", "--ticks", "--live-from", "--start-bar", "--chart"}) {
     if (options.Follow && app.count(other) > 0) throw CUsageError(std::string("--follow excludes ") + other);
   }
   CheckOutputsApart(options);

@@ -15,17 +15,71 @@
 #include "tools/wma_run/input/tick_bars.h"
 #include "tools/wma_run/input/timestamps.h"
 
-namespace {
+CTickFields::CTickFields(const std::vector<CField>& header, const std::string& name, bool blank, bool nothingAfterMark)
+    : Name_(name), Map_(MapColumns(header, name)) {
+  Price_ = FindColumn(header, "Price", Name_);
+  if (Price_ == Absent) {
+    Price_ = Map_.At[CloseColumn];
+    PriceName_ = "Close";
+  }
+  if (Price_ == Absent) throw NoCloseColumn(header, Map_, Name_, blank, nothingAfterMark, "Price or Close");
+  Size_ = FindColumn(header, "Size", Name_);
+  if (Size_ == Absent) {
+    Size_ = Map_.At[VolumeColumn];
+    SizeName_ = "Volume";
+  }
+  if (!Map_.Has(DateColumn)) {
+    throw CInputError(PlaceInInput(Name_, Map_.HeaderLine, 1) +
+                      "the header has no Date, Timestamp or Time column, which trades take their times from");
+  }
+  TimeName_ = TimeColumnsName(Map_, header);
+}
 
-// Where a tick file's header puts what a trade needs.
-struct CTickColumns {
-  CColumnMap Map;
-  std::size_t Price = Absent;
-  const char* PriceName = "Price";
-  std::size_t Size = Absent;
-  const char* SizeName = "Size";
-  std::string TimeName;  // the time's column as messages name it
-};
+CTick CTickFields::Read(const std::vector<CField>& fields, std::string& scratch) const {
+  RequireFieldCount(fields, Map_.Columns, Name_);
+  CTick tick;
+  tick.Time = RowTime(Map_, fields, TimeName_, Name_, scratch);
+  for (std::size_t i = 0; i < Map_.Columns; ++i) {
+    if (i == Price_) tick.Price = FiniteNumber(fields[i], PriceName_);
+    if (i == Size_) tick.Size = FiniteNumber(fields[i], SizeName_);
+  }
+  return tick;
+}
+
+double CTickFields::FiniteNumber(const CField& field, const char* column) const {
+  const double value = FieldNumber(field, column, Name_);
+  if (!std::isfinite(value)) {
+    throw CInputError(PlaceInInput(Name_, field.Line, field.Column) + column + " is not finite: \"" +
+                      Printable(field.Text) + "\"");
+  }
+  return value;
+}
+
+CInputError CTickFields::Refused(const std::vector<CField>& fields, std::int64_t time, const CTickBars& bars) const {
+  if (!bars.StartOf(time)) {
+    return CInputError(TimePlace(Map_, fields, Name_) + "the row's time " + TimeText(time, FractionDigitsFor(time)) +
+                       " falls in a bar that would start before the earliest time held, " +
+                       TimeText(std::numeric_limits<std::int64_t>::min(), 9));
+  }
+  return TimeBeforeLastBarError(Map_, fields, Name_, time, BarDate(bars.Forming()->Start, bars.Interval()));
+}
+
+CBar HostBar(const CTickBar& built) {
+  const CDateTimeNumbers numbers = DateTimeNumbers(built.Start);
+  CBar bar;
+  bar.Date = numbers.Date;
+  bar.Time = numbers.Time;
+  bar.Open = built.Open;
+  bar.High = built.High;
+  bar.Low = built.Low;
+  bar.Close = built.Close;
+  bar.Volume = built.Volume;
+  return bar;
+}
+
+std::string BarDate(std::int64_t start, std::int64_t interval) { return TimeText(start, FractionDigitsFor(interval)); }
+
+namespace {
 
 class CTickReader {
  public:
@@ -34,11 +88,12 @@ class CTickReader {
         Name_(input.Name()),
         Options_(options),
         Records_(input, options.BlockSize, options.Separator),
-        Bars_(interval),
-        DateDigits_(FractionDigitsFor(interval)) {}
+        Bars_(interval) {}
 
   CPriceTable Read() {
-    ReadHeader();
+    while (Records_.Next(Fields_) && IsBlankRecord(Fields_)) {
+    }
+    const CTickFields columns(Fields_, Name_, Fields_.empty() || Records_.InputIsBlank(), Records_.NothingAfterMark());
     CPriceTable table;
     table.HasDates = true;
     CBarStore bars;
@@ -48,7 +103,7 @@ class CTickReader {
       if (++ticks % ProgressEvery == 0 && Options_.Progress != nullptr) {
         Options_.Progress->Report("reading", bars.size(), Records_.Position(), Input_.SizeHint());
       }
-      const CTick tick = ReadTick();
+      const CTick tick = columns.Read(Fields_, Stamp_);
       switch (Bars_.Add(tick)) {
         case CTickEffect::Opened:
         case CTickEffect::Updated:
@@ -57,15 +112,11 @@ class CTickReader {
           AddBar(Bars_.Closed(), bars, table.Dates);
           break;
         case CTickEffect::Late:
-          throw TimeBeforeLastBarError(Columns_.Map, Fields_, Name_, tick.Time,
-                                       TimeText(Bars_.Forming()->Start, DateDigits_));
         case CTickEffect::Unplaced:
-          throw CInputError(TimePlace() + "the row's time " + TimeText(tick.Time, FractionDigitsFor(tick.Time)) +
-                            " falls in a bar that would start before the earliest time held, " +
-                            TimeText(std::numeric_limits<std::int64_t>::min(), 9));
+          throw columns.Refused(Fields_, tick.Time, Bars_);
       }
     }
-    if (!Bars_.Forming()) throw NoBars(Columns_.Map, Name_);
+    if (!Bars_.Forming()) throw NoBars(columns.Columns(), Name_);
     AddBar(*Bars_.Forming(), bars, table.Dates);
     if (Options_.JoinBars) {
       table.Bars = bars.Take();
@@ -76,70 +127,10 @@ class CTickReader {
   }
 
  private:
-  void ReadHeader() {
-    while (Records_.Next(Fields_) && IsBlankRecord(Fields_)) {
-    }
-    CTickColumns& columns = Columns_;
-    columns.Map = MapColumns(Fields_, Name_);
-    columns.Price = FindColumn(Fields_, "Price", Name_);
-    if (columns.Price == Absent) {
-      columns.Price = columns.Map.At[CloseColumn];
-      columns.PriceName = "Close";
-    }
-    if (columns.Price == Absent) {
-      throw NoCloseColumn(Fields_, columns.Map, Name_, Fields_.empty() || Records_.InputIsBlank(),
-                          Records_.NothingAfterMark(), "Price or Close");
-    }
-    columns.Size = FindColumn(Fields_, "Size", Name_);
-    if (columns.Size == Absent) {
-      columns.Size = columns.Map.At[VolumeColumn];
-      columns.SizeName = "Volume";
-    }
-    if (!columns.Map.Has(DateColumn)) {
-      throw CInputError(PlaceInInput(Name_, columns.Map.HeaderLine, 1) +
-                        "the header has no Date, Timestamp or Time column, which trades take their times from");
-    }
-    columns.TimeName = TimeColumnsName(columns.Map, Fields_);
-  }
-
-  // The place of the row's time, where its date starts.
-  std::string TimePlace() const { return ::TimePlace(Columns_.Map, Fields_, Name_); }
-
-  // The trade of the row just read: its time, then its price and size from
-  // left to right, the first faulty one named.
-  CTick ReadTick() {
-    RequireFieldCount(Fields_, Columns_.Map.Columns, Name_);
-    CTick tick;
-    tick.Time = RowTime(Columns_.Map, Fields_, Columns_.TimeName, Name_, Stamp_);
-    for (std::size_t i = 0; i < Columns_.Map.Columns; ++i) {
-      if (i == Columns_.Price) tick.Price = FiniteNumber(Fields_[i], Columns_.PriceName);
-      if (i == Columns_.Size) tick.Size = FiniteNumber(Fields_[i], Columns_.SizeName);
-    }
-    return tick;
-  }
-
-  double FiniteNumber(const CField& field, const char* column) const {
-    const double value = FieldNumber(field, column, Name_);
-    if (!std::isfinite(value)) {
-      throw CInputError(PlaceInInput(Name_, field.Line, field.Column) + column + " is not finite: \"" +
-                        Printable(field.Text) + "\"");
-    }
-    return value;
-  }
-
   void AddBar(const CTickBar& built, CBarStore& bars, CDateTexts& dates) {
     RequireRoomForBar(bars.size(), Records_.RecordLine(), Name_);
-    const CDateTimeNumbers numbers = DateTimeNumbers(built.Start);
-    CBar bar;
-    bar.Date = numbers.Date;
-    bar.Time = numbers.Time;
-    bar.Open = built.Open;
-    bar.High = built.High;
-    bar.Low = built.Low;
-    bar.Close = built.Close;
-    bar.Volume = built.Volume;
-    bars.Add(bar);
-    dates.Append(TimeText(built.Start, DateDigits_));
+    bars.Add(HostBar(built));
+    dates.Append(BarDate(built.Start, Bars_.Interval()));
   }
 
   CByteSource& Input_;
@@ -147,8 +138,6 @@ class CTickReader {
   const CReadOptions Options_;
   CRecordReader Records_;
   CTickBars Bars_;
-  const int DateDigits_;  // of the bars' dates
-  CTickColumns Columns_;
   std::vector<CField> Fields_;
   std::string Stamp_;  // a date and a time, joined
 };

@@ -115,8 +115,12 @@ void COutputFile::Write(const char* data, std::size_t size) {
 
 void COutputFile::Flush() {
   if (std::fflush(File_) != 0) Failed(LastErrorReason());
-  // The open stream goes on writing the file under its new name.
-  PutInPlace();
+  // The open stream goes on writing the file under its new name, and
+  // what it holds from now on stays there, however the run ends.
+  if (!Temporary_.empty()) {
+    PutInPlace();
+    Streamed_ = true;
+  }
 }
 
 void COutputFile::PutInPlace() {
@@ -149,6 +153,7 @@ void COutputFile::Commit() {
 std::string COutputFile::IncompleteAt() const { return Committed_ ? std::string() : StreamedTo(); }
 
 std::string COutputFile::StreamedTo() const {
+  if (Streamed_) return Name();
   if (!Temporary_.empty() || !Target_.empty() || Written_ == 0) return std::string();
   return Name();
 }

@@ -65,12 +65,13 @@ class COutputFile : public CByteSink {
   // The output as messages name it: "standard output", or its path.
   std::string Name() const;
   // When bytes went where they stay (standard output, a descriptor, a
-  // device) and Commit was not reached: the name of that place as messages
-  // show it, since what was written there is incomplete. Else empty.
+  // device, a file a Flush put in place) and Commit was not reached: the
+  // name of that place as messages show it, since what was written there
+  // is incomplete. Else empty.
   std::string IncompleteAt() const;
   // When bytes went where they stay (standard output, a descriptor, a
-  // device), Commit reached or not: the name of that place as messages
-  // show it. Else empty.
+  // device, a file a Flush put in place), Commit reached or not: the name
+  // of that place as messages show it. Else empty.
   std::string StreamedTo() const;
 
  private:
@@ -86,6 +87,7 @@ class COutputFile : public CByteSink {
   std::FILE* File_ = nullptr;
   std::uint64_t Written_ = 0;  // bytes handed to File_
   bool Committed_ = false;
+  bool Streamed_ = false;  // a Flush put the new file in place
 };
 
 #endif  // WMA_TOOLS_WMA_RUN_OUTPUT_OUTPUT_FILE_H_

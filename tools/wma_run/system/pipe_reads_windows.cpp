@@ -8,6 +8,9 @@
 
 // Windows offers no wait on an anonymous pipe beside another handle: a
 // stoppable read looks at the pipe until bytes have come or it is stopped.
+// A pipe that cannot be looked at (under Wine, a pipe of the host system
+// handed over as standard input) is read as it comes, unstopped: a stop
+// then takes effect once the next bytes, or the end, have come.
 CReadStop::CReadStop() = default;
 CReadStop::~CReadStop() = default;
 void CReadStop::Stop() noexcept { Stopped_ = true; }
@@ -24,6 +27,7 @@ CReadResult ReadAsItComes(std::FILE* file, char* buffer, std::size_t size, const
       if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &waiting, nullptr)) {
         const DWORD error = GetLastError();
         if (error == ERROR_BROKEN_PIPE) return CReadResult::End;
+        if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) break;
         reason = SystemErrorText(error);
         return CReadResult::Failed;
       }

@@ -13,12 +13,14 @@
   last bar closed, the summary, exit 0; one ignored at the start stays
   ignored and the run goes on answering rows.
 - A second ending signal while the run is ending ends it as an interrupt
-  does: it dies of the signal.
+  does: it dies of the signal. So does an ending signal that comes before
+  the history's lines are out (its call takes long, through a plug-in that
+  takes two seconds over it): -o FILE then stays as it was.
 - A waiting run, on a file and on a pipe, uses at most 2% of the wall
   time in CPU time (utime + stime from /proc/PID/stat).
 Every process has a time limit of its own (LIMIT, or a deadline).
 
-Usage: follow_ends_test.py WMA_RUN NEGATIVE_CLOSE_PLUGIN [signals-wait-for-writes]
+Usage: follow_ends_test.py WMA_RUN NEGATIVE_CLOSE_PLUGIN SLOW_HISTORY_PLUGIN [signals-wait-for-writes]
 """
 import os
 import signal
@@ -29,8 +31,8 @@ import time
 
 from follow_lines import read_line
 
-run, negative_close_plugin = sys.argv[1], sys.argv[2]
-signals_wait_for_writes = sys.argv[3:] == ["signals-wait-for-writes"]
+run, negative_close_plugin, slow_history_plugin = sys.argv[1], sys.argv[2], sys.argv[3]
+signals_wait_for_writes = sys.argv[4:] == ["signals-wait-for-writes"]
 failures = []
 LIMIT = 20  # seconds any one process may take
 WAIT = 5  # seconds a line may take to appear
@@ -182,6 +184,31 @@ for sig in ENDING:
         other = signal.SIGTERM if sig != signal.SIGTERM else signal.SIGINT
         out, err = end(proc, sig.name + " ignored, then " + other.name, other)
         check(proc.returncode == 0, "%s ignored: exit %r: %r" % (sig.name, proc.returncode, err))
+
+# An ending signal while the history is answered ends the run as a batch
+# run's interrupt does: death by the signal, FILE as it was, no file beside.
+for sig in ENDING:
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "feed.csv")
+        with open(path, "w") as f:
+            f.write(HEADER + row(0) + row(1))
+        table = os.path.join(folder, "table.csv")
+        with open(table, "w") as f:
+            f.write("old\n")
+        proc = subprocess.Popen([run, "--follow", path, "--plugin", slow_history_plugin, "-o", table],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        time.sleep(0.5)
+        proc.send_signal(sig)
+        try:
+            proc.communicate(timeout=LIMIT)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+        check(proc.returncode == -sig, "%s during the history: exit %r, not death by it" % (sig.name, proc.returncode))
+        with open(table) as f:
+            check(f.read() == "old\n", "%s during the history: the table was changed" % sig.name)
+        check(sorted(os.listdir(folder)) == ["feed.csv", "table.csv"],
+              "%s during the history: files left beside: %r" % (sig.name, os.listdir(folder)))
 
 # A second ending signal while the run is ending: rows come down a pipe,
 # and the run, answering them, is held in a write to a pipe nobody reads;

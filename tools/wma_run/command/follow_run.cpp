@@ -22,6 +22,7 @@ class CFollower {
         Input_(input),
         Table_(table),
         Length_(options.Length),
+        HistoryAnswered_(options.HistoryAnswered),
         Report_(report),
         Rows_(input, FeedBlockBytes, DefaultSeparator, options.BarInterval) {}
 
@@ -99,11 +100,13 @@ class CFollower {
   void RunHistory() {
     Run_.Host = std::make_unique<CHostData>(std::move(History_));
     if (Length_) Run_.Host->SetInput(*Length_);
-    if (Run_.Host->BarCount() == 0) return;
-    CallExecute();
-    for (std::size_t bar = 0; bar < Last(); ++bar) Table_.Line(Run_.Dates, *Run_.Host, bar, ClosedState);
-    Table_.Line(Run_.Dates, *Run_.Host, Last(), FormingState);
-    Answer();
+    if (Run_.Host->BarCount() != 0) {
+      CallExecute();
+      for (std::size_t bar = 0; bar < Last(); ++bar) Table_.Line(Run_.Dates, *Run_.Host, bar, ClosedState);
+      Table_.Line(Run_.Dates, *Run_.Host, Last(), FormingState);
+      Answer();
+    }
+    if (HistoryAnswered_ != nullptr) HistoryAnswered_();
   }
 
   void CallExecute() {
@@ -131,6 +134,7 @@ class CFollower {
   CFollowedInput& Input_;
   CTableStream& Table_;
   const std::optional<double> Length_;
+  void (*const HistoryAnswered_)();
   void (*const Report_)(const std::string&);
   CFeedRows Rows_;
   CFollowRun Run_;

@@ -30,6 +30,10 @@ struct CRowsLeftOut {
 struct CFollowOptions {
   std::optional<double> Length;             // the plug-in's first input
   std::optional<std::int64_t> BarInterval;  // nanoseconds: the rows are trades for bars of it
+  // Called once, when the history's lines are out (at once when there is
+  // no history): from then on an interrupt may end the feed as its end
+  // does; before, it ends the run as it ends a batch run.
+  void (*HistoryAnswered)() = nullptr;
 };
 
 struct CFollowRun {

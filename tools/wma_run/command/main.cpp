@@ -147,12 +147,12 @@ int Follow(const CCommandOptions& options, CLeftOnStreams& left) {
   const CPlugin plugin(options.PluginPath.empty() ? ExecutableDirectory() + PluginFileName() : options.PluginPath);
   CTableStream table(out, options.Format, options.BarInterval.has_value());
   FollowStop = &stop;
-  EndGentlyOnInterrupt(EndFollowing);
   CFollowRun run;
   try {
     CFollowOptions following;
     following.Length = options.Run.Length;
     following.BarInterval = options.BarInterval;
+    following.HistoryAnswered = [] { EndGentlyOnInterrupt(EndFollowing); };
     run = FollowPlugin(plugin.Execute(), input, table, following, ReportOnStandardError);
     out.Commit();
   } catch (...) {

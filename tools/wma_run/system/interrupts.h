@@ -25,7 +25,7 @@ void CallOnInterrupt(void (*cleanup)() noexcept);
 // second one, and every other interrupt, ends the program as above. One
 // ignored when the program started stays ignored. end runs as cleanup does
 // (a signal handler, or a thread of its own): async-signal-safe calls
-// only, no wait. Call it once, before the run's reads start.
+// only, no wait. Call it once; before, an interrupt ends the program.
 void EndGentlyOnInterrupt(void (*end)() noexcept);
 
 // While one lives, no interrupt's cleanup runs (POSIX: the signals are

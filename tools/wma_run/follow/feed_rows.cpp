@@ -30,7 +30,7 @@ CFeedRows::CNext CFeedRows::Next(CFeedRow& row, std::string& refusal) {
   } while (IsBlankRecord(Fields_));
   if (Bars_) return NextTrade(row, refusal);
   try {
-    ReadRowFields(Columns_, Fields_, Name_, row.Bar, row.Date);
+    ReadRowFields(Columns_, Fields_, Name_, row.Bar, row.Date, Scratch_);
     row.Time.reset();
     if (HasTimes()) row.Time = RowTime(Columns_, Fields_, TimeName_, Name_, Scratch_);
   } catch (const CInputError& refused) {

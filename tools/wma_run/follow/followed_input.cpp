@@ -1,22 +1,14 @@
 #include "tools/wma_run/follow/followed_input.h"
 
-#include "tools/wma_run/base/errors.h"
-#include "tools/wma_run/base/input_text.h"
 #include "tools/wma_run/system/files.h"
 
 CFollowedInput::CFollowedInput(const std::string& path, const CReadStop& stop)
     : Name_(path == "-" ? StandardInputName : path),
       Stop_(stop),
-      File_(stdin),
+      File_(OpenInputFile(path, Name_)),
       Owned_(path != "-"),
-      Regular_(false),
+      Regular_(IsRegularFile(File_)),
       Watch_(path == "-" ? std::string() : path) {
-  if (Owned_) {
-    std::string reason;
-    File_ = OpenForReading(path, reason);
-    if (File_ == nullptr) throw CInputError(DisplayName(Name_) + ": cannot open the file for reading: " + reason);
-  }
-  Regular_ = IsRegularFile(File_);
   if (Regular_) {
     // Standard input may be handed over part-way into its file.
     Start_ = UnreadFileStart(File_);
@@ -64,16 +56,7 @@ std::size_t CFollowedInput::ReadFile(char* buffer, std::size_t size) {
 std::size_t CFollowedInput::ReadPipe(char* buffer, std::size_t size) {
   std::size_t got = 0;
   std::string reason;
-  switch (ReadAsItComes(File_, buffer, size, &Stop_, got, reason)) {
-    case CReadResult::Bytes:
-      return got;
-    case CReadResult::End:
-      return 0;
-    case CReadResult::Stopped:
-      Stopped_ = true;
-      return 0;
-    case CReadResult::Failed:
-      break;
-  }
-  throw CannotReadError(Name_, reason);
+  const CReadResult result = ReadAsItComes(File_, buffer, size, &Stop_, got, reason);
+  Stopped_ = result == CReadResult::Stopped;
+  return BytesThatCame(result, got, Name_, reason);
 }

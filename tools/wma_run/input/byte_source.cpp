@@ -27,12 +27,7 @@ std::size_t CTextSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t 
 }
 
 CFileSource::CFileSource(const std::string& path)
-    : Name_(path == "-" ? StandardInputName : path), File_(stdin), Owned_(path != "-") {
-  if (Owned_) {
-    std::string reason;
-    File_ = OpenForReading(path, reason);
-    if (File_ == nullptr) throw CInputError(DisplayName(Name_) + ": cannot open the file for reading: " + reason);
-  }
+    : Name_(path == "-" ? StandardInputName : path), File_(OpenInputFile(path, Name_)), Owned_(path != "-") {
   Size_ = RegularFileSize(File_);
   if (Size_ == 0) {
     WidenPipe(File_);
@@ -51,7 +46,7 @@ std::size_t CFileSource::Read(char* buffer, std::size_t size) {
     std::size_t got = 0;
     std::string reason;
     const CReadResult result = ReadAsItComes(File_, buffer, size, nullptr, got, reason);
-    return Came(result, got, reason);
+    return BytesThatCame(result, got, Name_, reason);
   }
   const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, Size_ - Taken_));
   if (want == 0) return 0;
@@ -71,20 +66,28 @@ std::size_t CFileSource::ReadUnlessStopped(char* buffer, std::size_t size, const
   std::string reason;
   const CReadResult result = ReadAsItComes(File_, buffer, size, &stop, got, reason);
   stopped = result == CReadResult::Stopped;
-  return Came(result, got, reason);
+  return BytesThatCame(result, got, Name_, reason);
 }
 
-std::size_t CFileSource::Came(CReadResult result, std::size_t got, const std::string& reason) const {
+std::size_t BytesThatCame(CReadResult result, std::size_t got, const std::string& name, const std::string& reason) {
   switch (result) {
     case CReadResult::Bytes:
       return got;
     case CReadResult::Failed:
-      throw CannotReadError(Name_, reason);
+      throw CannotReadError(name, reason);
     case CReadResult::End:
     case CReadResult::Stopped:
       break;
   }
   return 0;
+}
+
+std::FILE* OpenInputFile(const std::string& path, const std::string& name) {
+  if (path == "-") return stdin;
+  std::string reason;
+  std::FILE* const file = OpenForReading(path, reason);
+  if (file == nullptr) throw CInputError(DisplayName(name) + ": cannot open the file for reading: " + reason);
+  return file;
 }
 
 void CFileSource::Shrank() const { throw FileShrankError(Name_, RegularFileSize(File_)); }

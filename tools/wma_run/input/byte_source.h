@@ -25,6 +25,15 @@ inline constexpr char StandardInputName[] = "standard input";
 CInputError CannotReadError(const std::string& name, const std::string& reason);
 CInputError FileShrankError(const std::string& name, std::uint64_t size);
 
+// The file at path opened for reading bytes, or standard input when path
+// is "-" (which the caller must not close); messages name it name. Throws
+// CInputError ("NAME: cannot open the file for reading: REASON").
+std::FILE* OpenInputFile(const std::string& path, const std::string& name);
+
+// The bytes a read as they come (ReadAsItComes) gave: got for Bytes, 0 at
+// the end or for a stop. Throws CannotReadError for a read that failed.
+std::size_t BytesThatCame(CReadResult result, std::size_t got, const std::string& name, const std::string& reason);
+
 class CByteSource {
  public:
   virtual ~CByteSource() = default;
@@ -129,8 +138,6 @@ class CFileSource : public CByteSource {
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const override;
 
  private:
-  // What a read as the bytes come gave, or the error it throws.
-  std::size_t Came(CReadResult result, std::size_t got, const std::string& reason) const;
   [[noreturn]] void Shrank() const;
 
   std::string Name_;

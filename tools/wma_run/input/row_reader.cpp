@@ -93,10 +93,9 @@ std::string_view FieldsBar(const CColumnMap& columns, const std::vector<CField>&
 }  // namespace
 
 void ReadRowFields(const CColumnMap& columns, const std::vector<CField>& fields, const std::string& name, CBar& bar,
-                   std::string& text) {
+                   std::string& text, std::string& scratch) {
   RequireFieldCount(fields, columns.Columns, name);
   bar = CBar();
-  std::string scratch;
   const std::string_view date = FieldsBar(columns, fields, name, bar, scratch);
   text.assign(date);
 }

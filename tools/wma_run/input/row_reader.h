@@ -47,10 +47,11 @@ double FieldNumber(const CField& field, const char* column, const std::string& n
 
 // The bar of a row's fields (a record laid out as columns says, not
 // blank) into bar, and its date text into text, as a CRowReader reads it:
-// for a reader that takes one row at a time. Throws CInputError as
-// ReadRecord does for a row's fields.
+// for a reader that takes one row at a time. scratch: room for a date and
+// a time joined, kept from row to row. Throws CInputError as ReadRecord
+// does for a row's fields.
 void ReadRowFields(const CColumnMap& columns, const std::vector<CField>& fields, const std::string& name, CBar& bar,
-                   std::string& text);
+                   std::string& text, std::string& scratch);
 
 class CRowReader {
  public:

@@ -6,14 +6,9 @@
 #ifndef WMA_TOOLS_WMA_RUN_SYSTEM_FILE_GROWTH_H_
 #define WMA_TOOLS_WMA_RUN_SYSTEM_FILE_GROWTH_H_
 
-#include <cstdio>
 #include <string>
 
 #include "tools/wma_run/system/pipe_reads.h"
-
-// True when file is a regular file, whose bytes stay where they are (an
-// empty one too), not a pipe, FIFO, socket, terminal or device.
-bool IsRegularFile(std::FILE* file) noexcept;
 
 // Owned by the thread that waits; not thread-safe.
 class CGrowthWatch {

@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tools/wma_run/system/file_growth.h"
@@ -15,11 +14,6 @@ namespace {
 constexpr int LookEveryMilliseconds = 10;
 
 }  // namespace
-
-bool IsRegularFile(std::FILE* file) noexcept {
-  struct stat status;
-  return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-}
 
 CGrowthWatch::CGrowthWatch(const std::string& path) noexcept {
 #if defined(__linux__)

@@ -1,8 +1,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <io.h>
-#include <sys/stat.h>
 
 #include "tools/wma_run/system/file_growth.h"
 
@@ -13,11 +11,6 @@ namespace {
 constexpr DWORD LookEveryMilliseconds = 4;
 
 }  // namespace
-
-bool IsRegularFile(std::FILE* file) noexcept {
-  struct _stati64 status;
-  return _fstati64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
-}
 
 // No notification is asked for here (Notify_ stays -1): the watch only
 // looks.

@@ -27,6 +27,10 @@ std::FILE* OpenForReading(const std::string& path, std::string& reason);
 // The size of file when it is a regular file, else 0 (a pipe, a terminal).
 std::uint64_t RegularFileSize(std::FILE* file) noexcept;
 
+// True when file is a regular file, whose bytes stay where they are (an
+// empty one too), not a pipe, FIFO, socket, terminal or device.
+bool IsRegularFile(std::FILE* file) noexcept;
+
 // Where the next byte of file would be read when nothing has been read
 // through it yet (standard input may be handed over part-way); 0 when that
 // cannot be told.

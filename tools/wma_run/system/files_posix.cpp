@@ -37,6 +37,11 @@ std::uint64_t RegularFileSize(std::FILE* file) noexcept {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
+bool IsRegularFile(std::FILE* file) noexcept {
+  struct stat status;
+  return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 std::uint64_t UnreadFileStart(std::FILE* file) noexcept {
   const off_t at = lseek(fileno(file), 0, SEEK_CUR);
   return at < 0 ? 0 : static_cast<std::uint64_t>(at);

@@ -44,6 +44,11 @@ std::uint64_t RegularFileSize(std::FILE* file) noexcept {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
+bool IsRegularFile(std::FILE* file) noexcept {
+  struct _stati64 status;
+  return _fstati64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG;
+}
+
 std::uint64_t UnreadFileStart(std::FILE* file) noexcept {
   const __int64 at = _telli64(_fileno(file));
   return at < 0 ? 0 : static_cast<std::uint64_t>(at);

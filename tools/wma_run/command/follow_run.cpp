@@ -100,13 +100,16 @@ class CFollower {
   void RunHistory() {
     Run_.Host = std::make_unique<CHostData>(std::move(History_));
     if (Length_) Run_.Host->SetInput(*Length_);
-    if (Run_.Host->BarCount() != 0) {
+    const bool bars = Run_.Host->BarCount() != 0;
+    if (bars) {
       CallExecute();
       for (std::size_t bar = 0; bar < Last(); ++bar) Table_.Line(Run_.Dates, *Run_.Host, bar, ClosedState);
       Table_.Line(Run_.Dates, *Run_.Host, Last(), FormingState);
-      Answer();
     }
+    // Before the lines go out, so that a signal sent once a reader has them
+    // ends the feed as its end does.
     if (HistoryAnswered_ != nullptr) HistoryAnswered_();
+    if (bars) Answer();
   }
 
   void CallExecute() {

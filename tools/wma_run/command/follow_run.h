@@ -30,9 +30,10 @@ struct CRowsLeftOut {
 struct CFollowOptions {
   std::optional<double> Length;             // the plug-in's first input
   std::optional<std::int64_t> BarInterval;  // nanoseconds: the rows are trades for bars of it
-  // Called once, when the history's lines are out (at once when there is
-  // no history): from then on an interrupt may end the feed as its end
-  // does; before, it ends the run as it ends a batch run.
+  // Called once, when the history's call has returned and just before its
+  // lines go out (at once when there is no history): from then on an
+  // interrupt may end the feed as its end does; before, it ends the run as
+  // it ends a batch run.
   void (*HistoryAnswered)() = nullptr;
 };
 
